@@ -1,0 +1,533 @@
+#include "platform/ProfileFile.h"
+
+#include "platform/AppIdentity.h"
+#include "platform/Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace plat::ProfileFile {
+
+namespace {
+
+struct Line {
+    enum Kind { Other, Section, Key };
+    QString text;   // the line as it stands in the file, without its line end
+    Kind kind = Other;
+    QString name;   // section or key name, trimmed
+    QString value;  // for a key: everything after the first '=', untrimmed
+};
+using Lines = std::vector<Line>;
+
+bool isBlank(QChar c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+Line parseLine(const QString& text)
+{
+    Line l;
+    l.text = text;
+    const QString t = trimBlanks(text);
+    if (t.startsWith('[')) {
+        const qsizetype close = t.indexOf(']');
+        l.kind = Line::Section;
+        l.name = trimBlanks(close < 0 ? t.mid(1) : t.mid(1, close - 1));
+        return l;
+    }
+    if (t.isEmpty() || t.startsWith(';'))
+        return l;
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0)
+        return l;  // no key name: kept, but not a key
+    const qsizetype eqInText = text.indexOf('=');
+    l.kind = Line::Key;
+    l.name = trimBlanks(t.left(eq));
+    l.value = text.mid(eqInText + 1);
+    if (l.name.isEmpty())
+        l.kind = Line::Other;
+    return l;
+}
+
+Lines parse(const QByteArray& bytes)
+{
+    Lines lines;
+    const QString text = Cp1252::decode(bytes);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype nl = text.indexOf('\n', start);
+        qsizetype end = nl < 0 ? text.size() : nl;
+        qsizetype stop = end;
+        if (stop > start && text[stop - 1] == '\r')
+            --stop;
+        lines.push_back(parseLine(text.mid(start, stop - start)));
+        start = nl < 0 ? text.size() : nl + 1;
+    }
+    return lines;
+}
+
+QByteArray serialize(const Lines& lines)
+{
+    QString text;
+    for (const Line& l : lines) {
+        text += l.text;
+        text += QStringLiteral("\r\n");
+    }
+    return Cp1252::encode(text);
+}
+
+// Index of the header of the first section of that name, or -1.
+qsizetype findSection(const Lines& lines, const QString& section)
+{
+    // Names are compared as the file shows them: without surrounding blanks.
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == Line::Section && sameName(lines[i].name, section))
+            return qsizetype(i);
+    return -1;
+}
+
+// One past the last line of the section whose header is at 'header'.
+qsizetype sectionEnd(const Lines& lines, qsizetype header)
+{
+    qsizetype i = header + 1;
+    while (i < qsizetype(lines.size()) && lines[size_t(i)].kind != Line::Section)
+        ++i;
+    return i;
+}
+
+// What identifies one version of a file. A rename (our own writes, and most
+// editors') changes the inode; an in-place rewrite changes mtime, ctime or size.
+struct Stamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t mtimeNs = 0;
+    int64_t ctimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const struct stat& st)
+{
+    Stamp s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+int64_t nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// File time stamps are coarse (a clock tick; two seconds on FAT): a file
+// changed in place within that time after we read it can show the stamp we
+// saw. A cached copy is trusted only when the file was last changed well
+// before we read it.
+constexpr int64_t kStampMarginNs = 3'000'000'000;
+constexpr int kCacheSize = 8;
+
+struct CacheEntry {
+    Stamp stamp;
+    int64_t readAtNs = 0;
+    std::shared_ptr<const Lines> lines;
+};
+
+QMutex& mutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, CacheEntry>& cache()
+{
+    static QHash<QString, CacheEntry> c;
+    return c;
+}
+
+std::function<bool(const QString&)>& beforeRenameHook()
+{
+    static std::function<bool(const QString&)> h;
+    return h;
+}
+
+void remember(const QString& path, const Stamp& stamp, int64_t readAtNs, std::shared_ptr<const Lines> lines)
+{
+    auto& c = cache();
+    if (!c.contains(path) && c.size() >= kCacheSize)
+        c.clear();
+    c.insert(path, CacheEntry{stamp, readAtNs, std::move(lines)});
+}
+
+struct Loaded {
+    bool exists = false;
+    bool readable = true;  // false: the file is there but could not be read
+    std::shared_ptr<const Lines> lines;
+};
+
+bool readAll(int fd, QByteArray& out)
+{
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        out.append(buf, n);
+    }
+}
+
+// The parsed file; a missing or unreadable file reads as empty.
+Loaded load(const QString& path)
+{
+    static const auto empty = std::make_shared<const Lines>();
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st{};
+    if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        cache().remove(path);
+        return {false, true, empty};
+    }
+    const Stamp stamp = stampOf(st);
+    auto it = cache().constFind(path);
+    if (it != cache().constEnd() && it->stamp == stamp && stamp.mtimeNs < it->readAtNs - kStampMarginNs)
+        return {true, true, it->lines};
+
+    const int64_t readAt = nowNs();
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {true, false, empty};
+    QByteArray bytes;
+    const bool ok = readAll(fd, bytes);
+    struct stat after{};
+    const bool statOk = ::fstat(fd, &after) == 0;
+    ::close(fd);
+    if (!ok)
+        return {true, false, empty};
+    auto lines = std::make_shared<const Lines>(parse(bytes));
+    if (statOk)
+        remember(path, stampOf(after), readAt, lines);
+    return {true, true, lines};
+}
+
+bool writeFully(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Writes the new content beside the target and renames it over the target.
+// On any failure the target is untouched and the temporary file is removed.
+bool writeAtomically(const QString& target, const QByteArray& data)
+{
+    static std::atomic<unsigned> counter{0};
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    const QFileInfo info(target);
+    struct stat old{};
+    const bool hadOld = ::stat(nativeTarget.constData(), &old) == 0;
+
+    QByteArray tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + '.' +
+                                QString::number(::getpid()) + '.' + QString::number(counter++) + ".tmp");
+        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    auto fail = [&] {
+        const int err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(tmp.constData());
+        errno = err;
+        return false;
+    };
+    if (hadOld) {
+        // The replacement keeps the old file's rights and, where allowed, its owner.
+        (void)::fchmod(fd, old.st_mode & 07777);
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)!::fchown(fd, old.st_uid, old.st_gid);
+    }
+    if (!writeFully(fd, data) || ::fsync(fd) != 0)
+        return fail();
+    const int closeResult = ::close(fd);
+    fd = -1;
+    if (closeResult != 0)
+        return fail();
+    if (const auto& hook = beforeRenameHook(); hook && !hook(QFile::decodeName(tmp))) {
+        errno = EIO;
+        return fail();
+    }
+    if (::rename(tmp.constData(), nativeTarget.constData()) != 0)
+        return fail();
+    return true;
+}
+
+// The file that a change rewrites: a symbolic link stays a link to the new content.
+QString writeTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString real = info.canonicalFilePath();
+        if (!real.isEmpty())
+            return real;
+    }
+    return path;
+}
+
+bool store(const QString& path, Lines lines)
+{
+    const QString target = writeTarget(path);
+    const QByteArray data = serialize(lines);
+    if (!writeAtomically(target, data)) {
+        cache().remove(path);
+        return false;
+    }
+    struct stat st{};
+    if (target == path && ::stat(QFile::encodeName(path).constData(), &st) == 0)
+        remember(path, stampOf(st), nowNs(), std::make_shared<const Lines>(std::move(lines)));
+    else
+        cache().remove(path);
+    return true;
+}
+
+// Line breaks inside a name or a value would split the line and make new
+// keys or sections of the rest.
+QString oneLine(QString s)
+{
+    s.replace('\r', ' ');
+    s.replace('\n', ' ');
+    return s;
+}
+
+} // namespace
+
+QString resolvePath(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName.contains('/'))
+        return fileName;
+    return AppIdentity::programFolder() + '/' + fileName;
+}
+
+std::optional<QString> value(const QString& sectionArg, const QString& keyArg, const QString& fileName)
+{
+    const QString section = trimBlanks(sectionArg), key = trimBlanks(keyArg);
+    const QString path = resolvePath(fileName);
+    if (path.isEmpty())
+        return std::nullopt;
+    QMutexLocker lock(&mutex());
+    const Loaded f = load(path);
+    const Lines& lines = *f.lines;
+    const qsizetype header = findSection(lines, section);
+    if (header < 0)
+        return std::nullopt;
+    const qsizetype end = sectionEnd(lines, header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const Line& l = lines[size_t(i)];
+        if (l.kind == Line::Key && sameName(l.name, key)) {
+            QString v = trimBlanks(l.value);
+            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                v = v.mid(1, v.size() - 2);
+            return v;
+        }
+    }
+    return std::nullopt;
+}
+
+QString getString(const QString& section, const QString& key, const QString& defaultValue,
+                  const QString& fileName)
+{
+    return value(section, key, fileName).value_or(defaultValue);
+}
+
+bool writeString(const QString& section, const QString& key, const QString& val,
+                 const QString& fileName)
+{
+    const QString path = resolvePath(fileName);
+    const QString sec = trimBlanks(oneLine(section));
+    const QString name = trimBlanks(oneLine(key));
+    if (path.isEmpty() || name.isEmpty())
+        return false;
+    const QString v = oneLine(val);
+
+    QMutexLocker lock(&mutex());
+    const Loaded f = load(path);
+    if (!f.readable)
+        return false;  // rewriting it would lose what we could not read
+    Lines lines = *f.lines;
+    const qsizetype header = findSection(lines, sec);
+    if (header >= 0) {
+        const qsizetype end = sectionEnd(lines, header);
+        qsizetype insertAt = header + 1;
+        for (qsizetype i = header + 1; i < end; ++i) {
+            Line& l = lines[size_t(i)];
+            if (l.kind != Line::Key)
+                continue;
+            if (sameName(l.name, name)) {
+                const QString text = l.name + '=' + v;
+                if (f.exists && l.text == text)
+                    return true;
+                l.text = text;
+                l.value = v;
+                return store(path, std::move(lines));
+            }
+            insertAt = i + 1;
+        }
+        lines.insert(lines.begin() + insertAt, parseLine(name + '=' + v));
+    } else {
+        if (!lines.empty() && !trimBlanks(lines.back().text).isEmpty())
+            lines.push_back(Line{});
+        lines.push_back(parseLine('[' + sec + ']'));
+        lines.push_back(parseLine(name + '=' + v));
+    }
+    return store(path, std::move(lines));
+}
+
+bool deleteKey(const QString& sectionArg, const QString& keyArg, const QString& fileName)
+{
+    const QString section = trimBlanks(sectionArg), key = trimBlanks(keyArg);
+    const QString path = resolvePath(fileName);
+    if (path.isEmpty())
+        return false;
+    QMutexLocker lock(&mutex());
+    const Loaded f = load(path);
+    if (!f.exists)
+        return true;
+    if (!f.readable)
+        return false;
+    Lines lines = *f.lines;
+    bool changed = false;
+    // Every section of that name: a hidden duplicate must not come back
+    // once the first one is gone.
+    bool inSection = false;
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (it->kind == Line::Section)
+            inSection = sameName(it->name, section);
+        else if (inSection && it->kind == Line::Key && sameName(it->name, key)) {
+            it = lines.erase(it);
+            changed = true;
+            continue;
+        }
+        ++it;
+    }
+    return !changed || store(path, std::move(lines));
+}
+
+bool deleteSection(const QString& sectionArg, const QString& fileName)
+{
+    const QString section = trimBlanks(sectionArg);
+    const QString path = resolvePath(fileName);
+    if (path.isEmpty())
+        return false;
+    QMutexLocker lock(&mutex());
+    const Loaded f = load(path);
+    if (!f.exists)
+        return true;
+    if (!f.readable)
+        return false;
+    Lines lines = *f.lines;
+    bool changed = false;
+    bool inSection = false;
+    for (auto it = lines.begin(); it != lines.end();) {
+        if (it->kind == Line::Section)
+            inSection = sameName(it->name, section);
+        if (inSection) {
+            it = lines.erase(it);
+            changed = true;
+            continue;
+        }
+        ++it;
+    }
+    return !changed || store(path, std::move(lines));
+}
+
+QStringList keys(const QString& sectionArg, const QString& fileName)
+{
+    const QString section = trimBlanks(sectionArg);
+    QStringList out;
+    const QString path = resolvePath(fileName);
+    if (path.isEmpty())
+        return out;
+    QMutexLocker lock(&mutex());
+    const Loaded f = load(path);
+    const Lines& lines = *f.lines;
+    const qsizetype header = findSection(lines, section);
+    if (header < 0)
+        return out;
+    const qsizetype end = sectionEnd(lines, header);
+    for (qsizetype i = header + 1; i < end; ++i)
+        if (lines[size_t(i)].kind == Line::Key)
+            out << lines[size_t(i)].name;
+    return out;
+}
+
+QStringList sections(const QString& fileName)
+{
+    QStringList out;
+    const QString path = resolvePath(fileName);
+    if (path.isEmpty())
+        return out;
+    QMutexLocker lock(&mutex());
+    const Loaded f = load(path);
+    for (const Line& l : *f.lines)
+        if (l.kind == Line::Section)
+            out << l.name;
+    return out;
+}
+
+void setBeforeRenameHook(std::function<bool(const QString& tempPath)> hook)
+{
+    QMutexLocker lock(&mutex());
+    beforeRenameHook() = std::move(hook);
+}
+
+} // namespace plat::ProfileFile
