@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <optional>
@@ -608,6 +609,28 @@ TEST_F(Screens, AModalWindowOpenedDuringAYieldTakesItsTouches)
     EXPECT_EQ(clicked.join(','), "wModalButton");
 }
 
+namespace {
+
+// A touch on row r2 that the window system queues while the program holds
+// input and runs its loop (wait), a row coming on top after that.
+std::function<void(FlexGrid&)> queuedByTheWindowSystemWhile(std::function<void(QWidget*)> wait)
+{
+    return [wait](FlexGrid& g) {
+        QWidget* form = g.window();
+        const QPoint at = g.viewport()->mapTo(form, g.visualRect(g.model()->index(2, 0)).center());
+        const InputHold tick;
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                form->windowHandle(), InputClock::now(), QPointF(at), QPointF(form->mapToGlobal(at)),
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type);
+        wait(form);
+        QThread::msleep(2);
+        g.AddItem("new", 0);
+    };
+}
+
+} // namespace
+
 // A list whose rows move while the program is held (an alarm comes on top): a
 // touch made on a row before it moved meant that row, not the one there now.
 TEST(ListRowsMoved, ATouchOnARowThatMovedSinceIsDropped)
@@ -634,6 +657,14 @@ TEST(ListRowsMoved, ATouchOnARowThatMovedSinceIsDropped)
              g.AddItem("new", 0);
          },
          false, "", true},
+        {"a row came on top while a tick held the program, the touch queued by the window system in its yield",
+         queuedByTheWindowSystemWhile([](QWidget*) { InputHold::yield(); }), false, ""},
+        {"the same, the touch queued while a raised window was waited for",
+         queuedByTheWindowSystemWhile([](QWidget* form) {
+             InputGate::raised(form);
+             InputHold::awaitPaint();
+         }),
+         false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
