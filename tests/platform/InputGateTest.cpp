@@ -67,8 +67,9 @@ void postMouse(QWidget* window, QEvent::Type type, Qt::MouseButtons buttons, qui
     QCoreApplication::postEvent(window->windowHandle(), e);
 }
 
-// A touch whose press went by and whose release a yield held: the window
-// system's idea of the pressed control stays on it.
+// A touch whose press went by and whose release a yield held: Qt's widgets
+// keep that control as the one pressed, and send it a release or a move with
+// no press of its own.
 void pressThenReleaseInAYield(QWidget* window, QPoint at)
 {
     postMouse(window, QEvent::MouseButtonPress, Qt::LeftButton, InputClock::now(), at);
