@@ -20,14 +20,18 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace plat;
 
@@ -54,6 +58,30 @@ void letTheLoopWait()
     loop.exec();
 }
 
+// One event of a finger, as the window system hands it to the window.
+void postMouse(QWidget* window, QEvent::Type type, Qt::MouseButtons buttons, quint32 stamp, QPoint at)
+{
+    auto* e = new QMouseEvent(type, at, window->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              buttons, Qt::NoModifier);
+    e->setTimestamp(stamp);
+    QCoreApplication::postEvent(window->windowHandle(), e);
+}
+
+// A touch whose press went by and whose release a yield held: Qt's widgets
+// keep that control as the one pressed, and send it a release or a move with
+// no press of its own.
+void pressThenReleaseInAYield(QWidget* window, QPoint at)
+{
+    postMouse(window, QEvent::MouseButtonPress, Qt::LeftButton, InputClock::now(), at);
+    settle();
+    {
+        const InputHold hold;
+        postMouse(window, QEvent::MouseButtonRelease, Qt::NoButton, InputClock::now(), at);
+        InputHold::yield();
+    }
+    settle();
+}
+
 // A panel that reports a touch released on it.
 class Tile : public QWidget {
 public:
@@ -72,6 +100,7 @@ protected:
 const QPoint kOnTheButtons(60, 45);
 const QPoint kOnTheGround(300, 60);
 const QPoint kOnTheTileButton(260, 185);
+const QPoint kOnTheTile(330, 230);
 
 // Two screens that lie on the same place of the glass, each with a button
 // there; screen A also has a second button on the first's place (shown
@@ -138,17 +167,13 @@ public:
     // system hands them to the window, stamped when they were made.
     static void touch(QWidget* window, quint32 stamp, QPoint at = kOnTheButtons)
     {
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            auto* e = new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
-                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            e->setTimestamp(type == QEvent::MouseButtonPress ? stamp : stamp + 80);
-            QCoreApplication::postEvent(window->windowHandle(), e);
-        }
+        postMouse(window, QEvent::MouseButtonPress, Qt::LeftButton, stamp, at);
+        postMouse(window, QEvent::MouseButtonRelease, Qt::NoButton, stamp + 80, at);
     }
-    static void type(QWidget* window, quint32 stamp)
+    static void type(QWidget* window, quint32 stamp, QChar typed = 'x')
     {
         for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            auto* e = new QKeyEvent(t, Qt::Key_X, Qt::NoModifier, "x");
+            auto* e = new QKeyEvent(t, typed.toUpper().unicode(), Qt::NoModifier, QString(typed));
             e->setTimestamp(stamp);
             QCoreApplication::postEvent(window->windowHandle(), e);
         }
@@ -339,6 +364,88 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              return Handed{s.b, 0u};
          },
          "wAButton,wBButton"},
+        {"stamped 0, handed over before the loop waited again: made when handled",
+         [](Screens& s) {
+             s.replaceByB();
+             return Handed{s.b, 0u};
+         },
+         "wBButton"},
+        {"the screen replaced, the touch queued as the loop was about to wait",
+         [](Screens& s) {
+             s.replaceByB();
+             // The window system's connection has input to read: the loop
+             // that turns to it has not waited for anything.
+             int fds[2];
+             EXPECT_EQ(pipe(fds), 0);
+             EXPECT_EQ(write(fds[1], "x", 1), 1);
+             QSocketNotifier queued(fds[0], QSocketNotifier::Read);
+             QEventLoop loop;
+             QObject::connect(&queued, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+             loop.exec();
+             close(fds[0]);
+             close(fds[1]);
+             return Handed{s.b, {}};
+         },
+         ""},
+        {"the panel shown afresh, the release of the touch before held by a yield",
+         [](Screens& s) {
+             pressThenReleaseInAYield(s.a, kOnTheTile);
+             QExposeEvent uncovered(QRegion(200, 150, 200, 150));
+             QCoreApplication::sendEvent(s.a->windowHandle(), &uncovered);
+             return Handed{s.a, {}, kOnTheTile};
+         },
+         "tile"},
+        {"disabled after the touch, enabled again before the hold that met it ended",
+         [](Screens& s) {
+             QWidget* button = s.a->findChild<QWidget*>("wAButton");
+             const quint32 touched = InputClock::now();
+             QThread::msleep(2);
+             button->setEnabled(false);
+             settle();
+             {
+                 const InputHold hold;
+                 touch(s.a, touched);
+                 InputHold::yield();
+                 button->setEnabled(true);
+             }
+             settle();
+             // Once more as handed over now: enabled again since, not seen either.
+             return Handed{s.a, touched};
+         },
+         ""},
+        {"touched while disabled, enabled again since",
+         [](Screens& s) {
+             QWidget* button = s.a->findChild<QWidget*>("wAButton");
+             button->setEnabled(false);
+             settle();
+             QThread::msleep(2);
+             const quint32 touched = InputClock::now();
+             QThread::msleep(2);
+             button->setEnabled(true);
+             settle();
+             return Handed{s.a, touched};
+         },
+         ""},
+        {"a control shown over it and gone before it was painted",
+         [](Screens& s) {
+             s.aSecond->show();
+             s.aSecond->hide();
+             settle();
+             return Handed{s.a, {}};
+         },
+         "wAButton"},
+        {"a control that never paints, touched once the wait for its paint is over",
+         [](Screens& s) {
+             s.a->findChild<QWidget*>("wAButton")->hide();
+             s.aSecond->setUpdatesEnabled(false);
+             s.aSecond->show();
+             const qint64 shown = InputClock::localNow();
+             settle();
+             while (InputClock::localNow() <= shown + InputGate::ControlPaintWaitMs)
+                 QThread::msleep(10);
+             return Handed{s.a, InputClock::now()};
+         },
+         "aSecond"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,6 +465,9 @@ TEST_F(Screens, AKeyGoesToTheBoxThatHadTheFocusWhenItWasTyped)
         const char* what;
         std::function<Handed(Screens&)> between;
         QString text;
+        // What the key clicked, and the key itself.
+        QString clicked = {};
+        QChar typed = 'x';
     };
     const Case cases[] = {
         {"the box still focused", [](Screens& s) { return Handed{s.a, {}}; }, "x"},
@@ -379,6 +489,17 @@ TEST_F(Screens, AKeyGoesToTheBoxThatHadTheFocusWhenItWasTyped)
              settle();
              return Handed{s.a, {}};
          }, ""},
+        {"a space typed on a button before a modal window closed, released as a touch on its caption holds it down",
+         [](Screens& s) {
+             auto* button = s.a->findChild<QPushButton*>("wAButton");
+             button->setFocus();
+             Form* box = Forms::Adopt(new Form("wModal"));
+             QTimer::singleShot(30, box, [box] { Forms::Unload(box); });
+             box->Show(true);
+             settle();
+             button->setDown(true);
+             return Handed{s.a, {}};
+         }, "", "", ' '},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,10 +508,11 @@ TEST_F(Screens, AKeyGoesToTheBoxThatHadTheFocusWhenItWasTyped)
         const quint32 made = InputClock::now();
         QThread::msleep(2);
         const Handed handed = c.between(*this);
-        type(handed.window, handed.stamp.value_or(made));
+        type(handed.window, handed.stamp.value_or(made), c.typed);
         settle();
         ASSERT_TRUE(field);
         EXPECT_EQ(field->text(), c.text);
+        EXPECT_EQ(clicked.join(','), c.clicked);
     }
 }
 
@@ -437,6 +559,13 @@ TEST_F(Screens, HeldInputKeepsItsControlAndIsDroppedWhenThatControlIsGone)
         {"the screen closed as the held touch went on its way", [](Screens&) {}, "", InputHold::Deliver,
          [](Screens& s) { Forms::Unload(s.a); }},
         {"held while a pass held the program", [](Screens&) {}, "", InputHold::Drop},
+        {"a pointer passing over another control meanwhile",
+         [](Screens& s) {
+             postMouse(s.a, QEvent::MouseMove, Qt::NoButton, InputClock::now(), kOnTheTileButton);
+             InputHold::yield();
+             EXPECT_FALSE(s.tileButton->underMouse()) << "hover passed on while input is held";
+         },
+         "wAButton"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -481,6 +610,28 @@ TEST_F(Screens, AModalWindowOpenedDuringAYieldTakesItsTouches)
     EXPECT_EQ(clicked.join(','), "wModalButton");
 }
 
+namespace {
+
+// A touch on row r2 that the window system queues while the program holds
+// input and runs its loop (wait), a row coming on top after that.
+std::function<void(FlexGrid&)> queuedByTheWindowSystemWhile(std::function<void(QWidget*)> wait)
+{
+    return [wait](FlexGrid& g) {
+        QWidget* form = g.window();
+        const QPoint at = g.viewport()->mapTo(form, g.visualRect(g.model()->index(2, 0)).center());
+        const InputHold tick;
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                form->windowHandle(), InputClock::now(), QPointF(at), QPointF(form->mapToGlobal(at)),
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton, type);
+        wait(form);
+        QThread::msleep(2);
+        g.AddItem("new", 0);
+    };
+}
+
+} // namespace
+
 // A list whose rows move while the program is held (an alarm comes on top): a
 // touch made on a row before it moved meant that row, not the one there now.
 TEST(ListRowsMoved, ATouchOnARowThatMovedSinceIsDropped)
@@ -490,6 +641,8 @@ TEST(ListRowsMoved, ATouchOnARowThatMovedSinceIsDropped)
         std::function<void(FlexGrid&)> between;
         bool stampAfter;
         QString chosen;
+        // The finger slides on the row before it is lifted.
+        bool slides = false;
     };
     const Case cases[] = {
         {"nothing moved", [](FlexGrid&) {}, false, "r2"},
@@ -498,6 +651,21 @@ TEST(ListRowsMoved, ATouchOnARowThatMovedSinceIsDropped)
         {"the list scrolled", [](FlexGrid& g) { g.setTopRow(1); }, false, ""},
         {"a row came below the touched one", [](FlexGrid& g) { g.AddItem("new"); }, false, "r2"},
         {"touched once the row on top was shown", [](FlexGrid& g) { g.AddItem("new", 0); }, true, "r1"},
+        {"a row came on top, the finger slid on after a touch whose release a yield held",
+         [](FlexGrid& g) {
+             pressThenReleaseInAYield(g.window(), g.viewport()->mapTo(g.window(), g.visualRect(g.model()->index(5, 0)).center()));
+             g.setCurrentCell(-1, -1);
+             g.AddItem("new", 0);
+         },
+         false, "", true},
+        {"a row came on top while a tick held the program, the touch queued by the window system in its yield",
+         queuedByTheWindowSystemWhile([](QWidget*) { InputHold::yield(); }), false, ""},
+        {"the same, the touch queued while a raised window was waited for",
+         queuedByTheWindowSystemWhile([](QWidget* form) {
+             InputGate::raised(form);
+             InputHold::awaitPaint();
+         }),
+         false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -517,12 +685,10 @@ TEST(ListRowsMoved, ATouchOnARowThatMovedSinceIsDropped)
         settle();
         QThread::msleep(2);
         const quint32 stamp = c.stampAfter ? InputClock::now() : made;
-        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            auto* e = new QMouseEvent(type, at, form->mapToGlobal(at), Qt::LeftButton,
-                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            e->setTimestamp(stamp);
-            QCoreApplication::postEvent(form->windowHandle(), e);
-        }
+        postMouse(form, QEvent::MouseButtonPress, Qt::LeftButton, stamp, at);
+        if (c.slides)
+            postMouse(form, QEvent::MouseMove, Qt::LeftButton, stamp, at + QPoint(0, 1));
+        postMouse(form, QEvent::MouseButtonRelease, Qt::NoButton, stamp, at);
         settle();
         EXPECT_EQ(grid->Row() < 0 ? QString() : grid->TextMatrix(grid->Row(), 0), c.chosen);
         Forms::UnloadAllExcept({});

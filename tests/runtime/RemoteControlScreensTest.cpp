@@ -9,6 +9,8 @@
 #include "program/runtime/dlgConsigne.h"
 #include "program/core/ChannelClass.h"
 
+#include "platform/NestedLoop.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -285,6 +287,33 @@ TEST_F(RemoteCommand, AnAlarmShownWhileACommandThatFailedIsWaitedForEndsTheWaitW
     ASSERT_NE(AlarmScreenFixture::screen(), nullptr);
     EXPECT_TRUE(AlarmScreenFixture::screen()->isVisible());
     EXPECT_TRUE(engine()->Run());
+    EXPECT_EQ(engine()->engine().commands().Count(), 1) << "the command itself stays queued";
+}
+
+TEST_F(RemoteCommand, TheScreenClosedDuringTheWaitEndsItAtOnceAndTheWaitCountsAsANestedLoop)
+{
+    bool counted = false;
+    bool clickReturned = false;
+    bool endedAtOnce = false;
+    // Queued in the command's first yield, so run by the wait itself: the
+    // screen closes (a logout), nothing else that the wait looks at changes,
+    // and the next thing queued comes after the wait.
+    EXPECT_TRUE(failedOnceThen([&] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                counted = plat::NestedLoop::running();
+                plat::Forms::Unload(commandScreen());
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [&] { endedAtOnce = clickReturned; }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }));
+    clickReturned = true;
+    settle();
+    EXPECT_TRUE(counted) << "the screen's deletion waits for the wait's end";
+    EXPECT_TRUE(endedAtOnce) << "the wait went on after its screen closed";
+    EXPECT_EQ(commandScreen(), nullptr);
     EXPECT_EQ(engine()->engine().commands().Count(), 1) << "the command itself stays queued";
 }
 
