@@ -124,6 +124,14 @@ void SaveCurrentConfig()
     });
 }
 
+void RecordModified()
+{
+    if (!gConfig)
+        plat::raise(plat::rt::ObjectVariableNotSet);
+    VEXfonctions::SetIni(IniKeys::Files, IniKeys::LastConfigModified,
+                         gConfig->Modified() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void DoMidnightActions()
 {
     plat::guard(QStringLiteral("Config.DoMidnightActions"),

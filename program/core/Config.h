@@ -33,6 +33,10 @@ QString GetLanguage(int index);
 // save the changes under a name.
 void SaveCurrentConfig();
 
+// Records gConfig.Modified in "Files"/"LastConfigModified" ("1" or "0"), so
+// that the next start reads the configuration as modified or not.
+void RecordModified();
+
 // The day change housekeeping: the new day's trace log, the purge of old
 // trace logs and history files, the copy of the history files to the folder
 // "Files"/"Histo". The first error is reported and ends the run; the next day

@@ -45,6 +45,10 @@ constexpr int kPriorityCount = 100;
 bool g_ending = false;
 bool g_stopRequested = false;
 plat::UnloadMode g_stopCause = plat::vbFormCode;
+// Set once the working configuration is read. A stop before it (a refused
+// second instance, a start-up box) has nothing of this run to keep, and the
+// files it would write may be those of the instance that runs.
+bool g_configRead = false;
 
 // The plain critical box while it waits: a stop request closes it.
 QPointer<QMessageBox> g_criticalBox;
@@ -131,7 +135,22 @@ int32_t loadWorkingConfig()
         VEXfonctions::GetIni(IniKeys::Files, IniKeys::LastConfigModified, IniKeys::LastConfigModifiedDefault), true));
     if (result != 0)
         setUnnamed();
+    g_configRead = true;
     return result;
+}
+
+// What the quit keeps before it asks anything, kept here asking nothing: the
+// working file when the configuration is modified, and the flag that the
+// next start reads.
+void keepConfiguration()
+{
+    if (!g_configRead || !gConfig)
+        return;
+    plat::guard(QStringLiteral("Global.RequestStop"), [] {
+        if (gConfig->Modified())
+            Config::SaveCurrentConfig();
+        Config::RecordModified();
+    });
 }
 
 // Writes one alarm sound through a temporary file: a file cut short (full
@@ -268,7 +287,7 @@ bool Ending()
 
 bool Stopping()
 {
-    return g_ending || plat::StopRequests::pending();
+    return g_ending || g_stopRequested || plat::StopRequests::pending();
 }
 
 void RequestStop(plat::UnloadMode cause)
@@ -277,6 +296,10 @@ void RequestStop(plat::UnloadMode cause)
         return;
     g_stopRequested = true;
     g_stopCause = cause;
+    // Before the engine's stop lines; a run that ends already (the quit) has
+    // kept its configuration itself.
+    if (!g_ending)
+        keepConfiguration();
     EndProgram();
 }
 
@@ -290,6 +313,7 @@ void ResetRun()
     g_ending = false;
     g_stopRequested = false;
     g_stopCause = plat::vbFormCode;
+    g_configRead = false;
 }
 
 void Main()

@@ -27,7 +27,7 @@ void EndProgram();
 // is then not entered (its quit came before it ran).
 bool Ending();
 // Nobody is to be asked anything any more: the program ends, or a stop from
-// outside has come and waits for the message loop to take it.
+// outside has come (and may still wait for the message loop to take it).
 bool Stopping();
 // Forgets the end and the stop request of a previous run in this process;
 // Main does it first.
@@ -35,8 +35,11 @@ void ResetRun();
 
 // A stop asked from outside the program: the task manager's end
 // (vbAppTaskManager), the session's (vbAppWindows) or an interrupt
-// (vbFormCode). The first one ends the run as EndProgram does; the engine's
-// query-unload reads its cause.
+// (vbFormCode). The first one keeps what the quit keeps, asking nothing (the
+// working file saved when the configuration is modified, "Files"/
+// "LastConfigModified" recorded; nothing before the working configuration
+// was read), then ends the run as EndProgram does; the engine's query-unload
+// reads its cause.
 void RequestStop(plat::UnloadMode cause);
 // The cause of the stop requested during this run; vbFormCode when none was.
 plat::UnloadMode StopCause();

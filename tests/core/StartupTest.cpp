@@ -11,6 +11,7 @@
 #include "program/core/Login.h"
 #include "program/core/VEXfonctions.h"
 #include "tests/core/CoreProgramFixture.h"
+#include "tests/support/ModalAnswers.h"
 
 #include <QDate>
 #include <QLockFile>
@@ -337,6 +338,113 @@ TEST_F(Startup, AStopFromOutsideEndsTheRunOnceAndKeepsTheFirstCause)
     // The next run starts without a cause.
     Global::Main();
     EXPECT_EQ(Global::StopCause(), plat::vbFormCode);
+}
+
+// A stop from outside keeps what the quit keeps before it asks anything: the
+// working file when the configuration is modified, and the flag that the next
+// start reads, which then shows the configuration modified or not.
+TEST_F(Startup, AStopFromOutsideKeepsTheWorkingFileAndTheModifiedFlag)
+{
+    const struct {
+        const char* what;
+        const char* flagBefore;
+        std::function<void()> duringTheRun;
+        const char* flagAfter;
+        bool rewritten;
+    } cases[] = {
+        {"a setting changed", "0", [] { gConfig->setInactivityTime(1); }, "1", true},
+        {"saved under a name meanwhile", "1", [] { gConfig->setModified(false); }, "0", false},
+        {"nothing changed", "0", [] {}, "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWorkingFile(false);
+        const QByteArray written = readBytes(datFile());
+        VEXfonctions::SetIni(IniKeys::Files, IniKeys::LastConfigModified, c.flagBefore);
+        Global::Main();
+        ASSERT_NE(engine(), nullptr);
+        c.duringTheRun();
+        Global::RequestStop(plat::vbAppTaskManager);
+        EXPECT_TRUE(loadedForms().isEmpty());
+        EXPECT_EQ(VEXfonctions::GetIni(IniKeys::Files, IniKeys::LastConfigModified, "<none>").toStdString(), c.flagAfter);
+        EXPECT_EQ(readBytes(datFile()) != written, c.rewritten) << "written only when modified";
+        ConfigClass saved;
+        ASSERT_EQ(saved.Read(datFile()), 0);
+        EXPECT_EQ(saved.InactivityTime(), c.rewritten ? 1 : 10);
+
+        Global::Main();
+        ASSERT_NE(gConfig, nullptr);
+        EXPECT_EQ(gConfig->Modified(), QString(c.flagAfter) == "1") << "the next start";
+        EXPECT_EQ(gConfig->InactivityTime(), c.rewritten ? 1 : 10);
+        for (plat::Form* f : plat::Forms::All())
+            plat::Forms::Unload(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(reports.empty()) << (reports.empty() ? "" : reports[0].name.toStdString());
+}
+
+// Nobody answers a box once the system stops the program: a working file
+// that cannot be written is told on standard error, and the flag is still
+// recorded.
+TEST_F(Startup, AStopWhoseSaveFailsAsksNothing)
+{
+    writeWorkingFile(false);
+    Global::Main();
+    ASSERT_NE(engine(), nullptr);
+    gConfig->setInactivityTime(1);
+    // A folder in the working file's place: the save cannot rename over it.
+    ASSERT_TRUE(QFile::remove(datFile()));
+    ASSERT_TRUE(QDir().mkdir(datFile()));
+    ErrorHandling::Install();
+    testing_support::ModalAnswers answers;
+    testing::internal::CaptureStderr();
+    Global::RequestStop(plat::vbAppTaskManager);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join("; ").toStdString();
+    EXPECT_NE(told.find("ConfigClass"), std::string::npos) << told;
+    EXPECT_TRUE(loadedForms().isEmpty());
+    EXPECT_EQ(VEXfonctions::GetIni(IniKeys::Files, IniKeys::LastConfigModified, "<none>"), "1");
+}
+
+// A stop that comes while the start waits in a box before the working
+// configuration was read writes nothing: the files may be those of the
+// instance that runs.
+TEST_F(Startup, AStopBeforeTheConfigurationWasReadWritesNothing)
+{
+    const struct {
+        const char* what;
+        bool secondInstance;
+    } cases[] = {{"a second instance refused", true}, {"the database missing", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWorkingFile(false);
+        const QByteArray written = readBytes(datFile());
+        VEXfonctions::SetIni(IniKeys::Files, IniKeys::LastConfigModified, "0");
+        const QByteArray ini = readBytes(iniFile());
+        // What the previous run of this process left: a configuration, modified.
+        ReplaceConfig(std::make_unique<ConfigClass>());
+        gConfig->setModified(true);
+        std::unique_ptr<QLockFile> other;
+        if (c.secondInstance) {
+            other = std::make_unique<QLockFile>(plat::SingleInstance::lockFileName());
+            ASSERT_TRUE(other->tryLock(0));
+        } else {
+            ASSERT_TRUE(QFile::rename(folder() + "/PLX2.cfg", folder() + "/PLX2.cfg.away"));
+        }
+        boxes.clear();
+        Global::setCriticalBox([&](const QString&, const QString& text) {
+            boxes << text;
+            Global::RequestStop(plat::vbAppTaskManager);
+        });
+        Global::Main();
+        EXPECT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(Global::Ending());
+        EXPECT_EQ(readBytes(iniFile()), ini) << "the flag is the running instance's";
+        EXPECT_EQ(readBytes(datFile()), written);
+        if (!c.secondInstance)
+            ASSERT_TRUE(QFile::rename(folder() + "/PLX2.cfg.away", folder() + "/PLX2.cfg"));
+        plat::SingleInstance::release();
+    }
 }
 
 TEST(IniBoolean, ReadsTrueFalseAndNumbersElseTheDefault)

@@ -34,7 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(ChannelTableButtons, ExportWritesTheChosenFileAndImportTakesOneIntoTheConfigurationWithoutSaving)
+TEST_F(ChannelTableButtons, ExportWritesTheChosenFileAndImportTakesOneIntoTheConfigurationAndTheWorkingFile)
 {
     gConfig->Panel(3)->setModel(2);
     gConfig->Panel(3)->Channel(20)->setScreenText("Flamme brûleur");
@@ -64,7 +64,9 @@ TEST_F(ChannelTableButtons, ExportWritesTheChosenFileAndImportTakesOneIntoTheCon
     EXPECT_EQ(fileDialogs[1].filter, Config::GetText(50004, true));
     EXPECT_EQ(gConfig->Panel(3)->Channel(20)->ScreenText(), "Flamme brûleur nord");
     EXPECT_TRUE(gConfig->Modified());
-    EXPECT_FALSE(QFile::exists(plat::AppIdentity::programFile(".dat"))) << "the import saves nothing";
+    ConfigClass saved;
+    ASSERT_EQ(saved.Read(plat::AppIdentity::programFile(".dat")), 0) << "the import is saved at once";
+    EXPECT_EQ(saved.Panel(3)->Channel(20)->ScreenText(), "Flamme brûleur nord");
     EXPECT_EQ(plat::Screen::MousePointer(), plat::Screen::vbDefault);
     EXPECT_TRUE(reports.isEmpty()) << reports.join("; ").toStdString();
 }

@@ -1,6 +1,6 @@
 // The event options: the grid of ticks over the configuration's four option
 // masks, the leave question only when a tick or the inactivity time differs,
-// what Yes writes, the inactivity detector set again at every Yes, and an
+// what Yes writes (to the working file too), the inactivity detector set again at every Yes, and an
 // option switched off that keeps an event of its kind off the alarm screen.
 
 #include "Stillmark/_ActivityDetect.h"
@@ -115,6 +115,7 @@ TEST_F(EventOptionsScreen, AsksOnlyWhenSomethingDiffersAndYesWritesTheMasksTheTi
         SCOPED_TRACE(c.name);
         ReplaceConfig(std::make_unique<ConfigClass>());
         gConfig->setModified(false);
+        QFile::remove(workingFile());
         ASSERT_EQ(gConfig->InactivityTime(), 10);
         bool expected[EventOptions::Columns][EventOptions::Rows];
         for (int col = 0; col < EventOptions::Columns; ++col)
@@ -150,7 +151,15 @@ TEST_F(EventOptionsScreen, AsksOnlyWhenSomethingDiffersAndYesWritesTheMasksTheTi
         EXPECT_EQ(gConfig->Modified(), c.asked);
         EXPECT_EQ(detector, c.detector);
         EXPECT_EQ(visibleForms(), QStringList{"wMain"});
-        EXPECT_FALSE(QFile::exists(workingFile())) << "the next save writes it";
+        // A Yes that changed something is in the working file at once.
+        if (c.asked) {
+            ConfigClass saved;
+            ASSERT_EQ(saved.Read(workingFile()), 0);
+            EXPECT_EQ(EventOptions::Read(saved), EventOptions::Read(*gConfig));
+            EXPECT_EQ(saved.InactivityTime(), c.minutesAfter);
+        } else {
+            EXPECT_FALSE(QFile::exists(workingFile())) << "nothing accepted, nothing written";
+        }
         plat::Forms::UnloadAllExcept({FormNames::wPolling});
         settle();
     }

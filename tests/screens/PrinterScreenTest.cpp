@@ -280,8 +280,7 @@ TEST_F(PrinterScreen, YesStoresEverythingAndTheSavedFileReadsItBack)
     EXPECT_EQ(live().Settings(), "19200,E,7,2");
     EXPECT_TRUE(live().AddLF()) << "lines keep their line feed";
 
-    // Saved with the next save: a new read of the working file gives it all.
-    Config::SaveCurrentConfig();
+    // Saved at once: a new read of the working file gives it all.
     ConfigClass back;
     ASSERT_EQ(back.Read(workingFile()), 0);
     EXPECT_EQ(back.PrtSettings(), "COM3:19200,E,7,2");

@@ -68,7 +68,7 @@ TEST_F(TechConsignations, LoadListsWhatIsOutAndShowsOnlyModulePlus)
     EXPECT_TRUE(reports.isEmpty()) << reports.join("; ").toStdString();
 }
 
-TEST_F(TechConsignations, PreparedChangesApplyOnYesAndSaveNothing)
+TEST_F(TechConsignations, PreparedChangesApplyOnYesAndTheWorkingFileKeepsTheModulesService)
 {
     configure(5, 1);
     configure(6, 3).setActive(false);
@@ -100,7 +100,11 @@ TEST_F(TechConsignations, PreparedChangesApplyOnYesAndSaveNothing)
     EXPECT_TRUE(gConfig->Panel(5)->Channel(3)->OutOfOrder());
     EXPECT_FALSE(gConfig->Panel(5)->Active());
     EXPECT_TRUE(gConfig->Panel(6)->Active());
-    EXPECT_FALSE(QFile::exists(workingFile())) << "this screen saves nothing";
+    // A module's service is in the working file at once.
+    ConfigClass saved;
+    ASSERT_EQ(saved.Read(workingFile()), 0);
+    EXPECT_FALSE(saved.Panel(5)->Active());
+    EXPECT_TRUE(saved.Panel(6)->Active());
     EXPECT_EQ(answers->messages.value(0), Config::GetText(30010));
 
     s = openScreen();

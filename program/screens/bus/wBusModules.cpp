@@ -290,12 +290,14 @@ void wBusModules::exchangeChannelTable(bool exporting)
         return;
     // The hourglass while the file is open, the pointer back also when it is refused.
     const plat::Screen::Hourglass busy;
-    // The import changes the configuration in place: the next save by
-    // another screen, or the quit, keeps it.
-    if (exporting)
+    if (exporting) {
         ChannelTable::Export(*gConfig, file);
-    else
-        ChannelTable::Import(file, *gConfig);
+        return;
+    }
+    // The import changes the configuration in place; the working file keeps it at once.
+    ChannelTable::Import(file, *gConfig);
+    if (gConfig->Modified())
+        Config::SaveCurrentConfig();
 }
 
 void wBusModules::Form_KeyDown(int keyCode)

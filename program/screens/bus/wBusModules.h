@@ -3,7 +3,8 @@
 // title in its colour, a cross over a module without a model or switched
 // off). A tile opens the module editor on its module; the buttons turn the
 // page, open the mirror list and the module copy, and export and import the
-// channel table. The screen reads the configuration and never changes it.
+// channel table. Only the import changes the configuration, and the working
+// file keeps it at once.
 
 #include "platform/ControlArray.h"
 #include "platform/Form.h"

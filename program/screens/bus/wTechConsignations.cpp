@@ -388,11 +388,16 @@ void wTechConsignations::leave()
         const int r = Global::Message(Config::GetText(30010), MsgStyle::vbYesNoCancel | MsgStyle::vbQuestion);
         if (!self || IsUnloaded() || r == MsgResult::vbCancel)
             return;
-        // Applied to the configuration in place; the next save keeps Active,
+        // Applied to the configuration in place and Active saved at once;
         // OutOfOrder lasts as long as the program runs. A channel put back in
         // alarm is read again, so that its alarm is listed.
-        if (r == MsgResult::vbYes && OutOfService::Apply(PendingItems(), *gConfig))
-            TechCommand::Engine().StartUpdate();
+        if (r == MsgResult::vbYes) {
+            const bool reread = OutOfService::Apply(PendingItems(), *gConfig);
+            if (gConfig->Modified())
+                Config::SaveCurrentConfig();
+            if (reread)
+                TechCommand::Engine().StartUpdate();
+        }
     }
     plat::Forms::Unload(this);
 }

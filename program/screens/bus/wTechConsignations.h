@@ -2,8 +2,9 @@
 // The technician's out-of-service screen: the modules out of service and
 // the channels out of order now, and the changes the technician prepares
 // (a module or channel taken out or put back), applied to the configuration
-// when the technician leaves and says Yes. Nothing is saved here. Opened
-// modal over the technician screen while polling goes on.
+// when the technician leaves and says Yes; a module's service then goes to
+// the working file at once. Opened modal over the technician screen while
+// polling goes on.
 
 #include "program/screens/bus/OutOfService.h"
 

@@ -206,8 +206,7 @@ bool ConfigFileCommands::Quit()
         return false;
     if (answer == MsgResult::vbYes && !saveToUserFile())
         return false;
-    VEXfonctions::SetIni(IniKeys::Files, IniKeys::LastConfigModified,
-                         gConfig->Modified() ? QStringLiteral("1") : QStringLiteral("0"));
+    Config::RecordModified();
     m_host.SendStopEvent();
     m_host.StopPolling();
     m_host.EndRun();

@@ -255,6 +255,8 @@ bool wParamEcran::imgNavig_Click(int index)
             return;
         if (answer == kYes) {
             EventOptions::Accept(ticks(), lblInacTime->text(), *gConfig);
+            if (gConfig->Modified())
+                Config::SaveCurrentConfig();
             // Set again on every Yes, which also starts its count afresh. An
             // engine without a detector (none could be created) has nothing to set.
             auto* engine = qobject_cast<wPolling*>(plat::Forms::Get(FormNames::wPolling));

@@ -2,8 +2,8 @@
 // The event options screen: which kinds of event reach the alarm screen, the
 // history, the printer and the horn (a grid of ticks over the configuration's
 // four option masks), and the inactivity time after which a logged-in user
-// is logged out. Accepted, the options go into the configuration (saved by
-// the next save) and the inactivity detector is set again at once.
+// is logged out. Accepted, the options go into the configuration and the
+// working file, and the inactivity detector is set again at once.
 
 #include "platform/ControlArray.h"
 #include "platform/Form.h"

@@ -590,6 +590,8 @@ void wParamPrinter::imgNavig_Click(int index)
             if (!usable(settings))
                 return;
             Choice{settings, lstPrinterName->Text(), m_codes, m_sequences}.Store(*gConfig);
+            if (gConfig->Modified())
+                Config::SaveCurrentConfig();
             if (const EnginePrinterPtr live = livePrinter())
                 LivePrinter::Configure(*live, settings);
         }

@@ -5,7 +5,7 @@
 // kind of printed line. Everything is edited on working copies; a test line
 // can be printed with them on the live printer, which is then as it was.
 // Leaving asks whether to keep what changed: Yes writes the configuration
-// (saved with the next save) and puts the live printer on the new settings.
+// and the working file and puts the live printer on the new settings.
 
 #include "platform/ControlArray.h"
 #include "platform/Form.h"
