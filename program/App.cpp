@@ -41,7 +41,7 @@ void installSeams()
     dispatch.printer = &HistoProcs::Printer();
     // The printers of the engine and of the port test are raw line printers.
     EnginePrinter::setFactory([] { return std::make_shared<DirectPrinting>(); });
-    PollingSeams::installed().doMidnightActions = &Config::DoMidnightActions;
+    PollingSeams::installed().doMidnightActions = [](const plat::DateTime& now) { Config::DoMidnightActions(now); };
     wPolling::setPortFactory([] { return std::make_unique<plat::SerialPort>(); });
     CommFunctions::setClock(&plat::systemClock());
 }

@@ -5,26 +5,27 @@
 #include "program/core/Limits.h"
 #include "program/core/PanelClass.h"
 
+#include <cmath>
+
 namespace ClockStep {
 
-int BringBack(ConfigClass& config, CommandClasses& commands, const plat::DateTime& now)
+void MoveBack(ConfigClass& config, CommandClasses& commands, double seconds)
+{
+    const double back = std::ceil(seconds);
+    for (int m = 1; m <= Limits::Modules; ++m)
+        if (const std::shared_ptr<PanelClass> panel = config.Panel(qint16(m)))
+            panel->setNextPoll(panel->NextPoll().addSeconds(-back));
+    for (const CommandPtr& cmd : commands)
+        if (cmd->SendTime().serial() != 0)
+            cmd->setSendTime(cmd->SendTime().addSeconds(-back));
+}
+
+void BringBack(CommandClasses& commands, const plat::DateTime& now)
 {
     const plat::DateTime latest = now.addSeconds(LongestRestSeconds);
-    int moved = 0;
-    for (int m = 1; m <= Limits::Modules; ++m) {
-        const std::shared_ptr<PanelClass> panel = config.Panel(qint16(m));
-        if (panel && panel->NextPoll() > latest) {
-            panel->setNextPoll(now);
-            ++moved;
-        }
-    }
-    for (const CommandPtr& cmd : commands) {
-        if (cmd->SendTime() > latest) {
+    for (const CommandPtr& cmd : commands)
+        if (cmd->SendTime() > latest)
             cmd->setSendTime(now);
-            ++moved;
-        }
-    }
-    return moved;
 }
 
 } // namespace ClockStep

@@ -68,10 +68,17 @@ plat::DateTime wholeSecond(const plat::DateTime& t)
 void EngineTimers::tmrMidnight_Timer()
 {
     trapped("tmrMidnight_Timer", [&] {
+        m_engine.WatchClock();
         const plat::DateTime now = m_engine.now();
-        const bool newDay = m_previousFiring && m_previousFiring->date().day() != now.date().day();
+        const QDate today = now.date();
+        // A date is new once: one seen again after the clock went back (across
+        // midnight) is not. A clock that goes back more than a day below the
+        // latest date had been set ahead by mistake: that date is forgotten,
+        // and the next real midnight is a new day again.
+        const bool newDay = m_lastDay && today > *m_lastDay;
         // Kept before the actions: one that fails is not run again a second later.
-        m_previousFiring = now;
+        if (!m_lastDay || newDay || today < m_lastDay->addDays(-1))
+            m_lastDay = today;
         if (newDay)
             midnight(now);
     });
@@ -83,7 +90,7 @@ void EngineTimers::midnight(const plat::DateTime& now)
     // synchronisation nor the counter reset.
     trapped("tmrMidnight_Timer", [&] {
         if (m_engine.seams().doMidnightActions)
-            m_engine.seams().doMidnightActions();
+            m_engine.seams().doMidnightActions(now);
     });
     if (m_engine.Run())
         trapped("tmrMidnight_Timer", [&] { m_engine.MidnightSynchro(); });

@@ -8,6 +8,7 @@
 
 #include "platform/DateTime.h"
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -50,8 +51,9 @@ private:
     void logout();
 
     PollingEngine& m_engine;
-    // The time of the midnight timer's previous firing; none before the first.
-    std::optional<plat::DateTime> m_previousFiring;
+    // The latest date whose day change has run, or the date of the first
+    // firing; none before it.
+    std::optional<QDate> m_lastDay;
     // A closing screen may let the detector fire again while it asks.
     bool m_loggingOut = false;
 };

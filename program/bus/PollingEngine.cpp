@@ -26,6 +26,7 @@
 #include "Stillmark/_ActivityDetect.h"
 #include "VexLib22/_LogFileClass.h"
 
+#include "platform/Clock.h"
 #include "platform/Guard.h"
 #include "platform/InputHold.h"
 #include "platform/NestedLoop.h"
@@ -301,7 +302,15 @@ void PollingEngine::TraiteCommande(CommandClass& cmd)
 
 void PollingEngine::ClockChanged()
 {
-    plat::guard(qualified("ClockChanged"), [&] { ClockStep::BringBack(config(), commands(), now()); });
+    plat::guard(qualified("ClockChanged"), [&] { WatchClock(); });
+}
+
+void PollingEngine::WatchClock()
+{
+    const plat::Clock& monotonic = m_clock ? *m_clock : CommFunctions::clock();
+    const double step = m_clockWatch.look(now(), monotonic.nowMs());
+    if (step < 0)
+        ClockStep::MoveBack(config(), commands(), -step);
 }
 
 int PollingEngine::configuredPort()
@@ -454,6 +463,8 @@ void PollingEngine::Load()
         }
 
         PendingCommands::Restore(commands());
+        // Saved before the clock went back, they would wait for the old clock.
+        ClockStep::BringBack(commands(), now());
         m_queueRestored = true;
         createDetector();
     });
@@ -633,6 +644,8 @@ bool PollingEngine::tick()
         return false;
     }
     m_portLost = false;
+    // Before the times are compared with now.
+    WatchClock();
 
     // Commands, a yield after each; the executor then removes the done ones
     // and drops those that failed too often. A port that goes away ends the

@@ -5,6 +5,7 @@
 // one engine and shows its state; tests drive one directly, on virtual time,
 // against the simulator. Everything runs on the user-interface thread.
 
+#include "program/bus/ClockWatch.h"
 #include "program/bus/CommandClasses.h"
 #include "program/bus/CommandExecutor.h"
 #include "program/bus/EventDispatcher.h"
@@ -30,6 +31,7 @@ class ConfigClass;
 class PanelClass;
 
 namespace plat {
+class Clock;
 class SerialControl;
 }
 
@@ -66,6 +68,9 @@ public:
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
     // The date and time as the engine takes it (setNow).
     plat::DateTime now() const;
+    // The monotonic clock against which steps of the wall clock are told;
+    // the bus's (CommFunctions::clock()) unless set.
+    void setClock(plat::Clock* clock) { m_clock = clock; }
     // Replaces the installed seams (tests).
     void setSeams(const PollingSeams& seams) { m_seams = seams; }
     PollingSeams& seams() { return m_seams; }
@@ -119,9 +124,13 @@ public:
     void UpdatePanel(qint16 module, bool detect);
     void HistoBusState() {}
     void PrintBusState() {}
-    // The panel's clock was set: a poll or a command reckoned on the old
-    // clock, now beyond any rest, is due at once (ClockStep).
+    // The panel's clock was set: the step is looked at now (WatchClock).
     void ClockChanged();
+    // Compares how far the wall clock moved since the last look with how far
+    // the monotonic clock did; when it went back, every next poll and queued
+    // send time moves back by the step (ClockStep). The tick and the midnight
+    // timer look at each firing.
+    void WatchClock();
 
     // ---- The port gone and back ----
     // Polling starts now when the port is open, else as soon as the watchdog
@@ -259,6 +268,8 @@ private:
     plat::SerialControl* m_port = nullptr;
     PollTimer* m_timer = nullptr;
     std::function<plat::DateTime()> m_now;
+    plat::Clock* m_clock = nullptr;
+    ClockWatch m_clockWatch;
     std::function<void()> m_yield;
     PollingSeams m_seams;
     VexLib22::_LogFileClass* m_log = nullptr;

@@ -6,6 +6,7 @@
 // not called, except those noted, which fall back.
 
 #include "platform/Component.h"
+#include "platform/DateTime.h"
 #include "Stillmark/_ActivityDetect.h"
 
 #include <QString>
@@ -26,8 +27,9 @@ struct PollingSeams {
     std::function<bool()> stopRequested;
 
     // The housekeeping of a new day (new trace log, purge and copy of the
-    // history and trace files), first of the day change's actions.
-    std::function<void()> doMidnightActions;
+    // history and trace files) as at the engine's now, first of the day
+    // change's actions.
+    std::function<void(const plat::DateTime& now)> doMidnightActions;
 
     static PollingSeams& installed();
 };

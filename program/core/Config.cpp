@@ -134,8 +134,12 @@ void RecordModified()
 
 void DoMidnightActions()
 {
-    plat::guard(QStringLiteral("Config.DoMidnightActions"),
-                [] { Housekeeping::DoMidnightActions(plat::DateTime::now()); });
+    DoMidnightActions(plat::DateTime::now());
+}
+
+void DoMidnightActions(const plat::DateTime& now)
+{
+    plat::guard(QStringLiteral("Config.DoMidnightActions"), [&] { Housekeeping::DoMidnightActions(now); });
 }
 
 PrintPortTest TryPrintPort(const QString& prtSettings)

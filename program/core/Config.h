@@ -2,6 +2,8 @@
 // The configuration database: texts by id in the chosen language, the fixed
 // values of T_Config, the language names. Opened read-only once at start-up.
 
+#include "platform/DateTime.h"
+
 #include <QString>
 
 class QSqlDatabase;
@@ -40,8 +42,10 @@ void RecordModified();
 // The day change housekeeping: the new day's trace log, the purge of old
 // trace logs and history files, the copy of the history files to the folder
 // "Files"/"Histo". The first error is reported and ends the run; the next day
-// change runs every step again.
+// change runs every step again. The day change passes the engine's now, so
+// that the clock that saw the new day names its files; without it, now.
 void DoMidnightActions();
+void DoMidnightActions(const plat::DateTime& now);
 
 // How the printer of a settings text fared when tried.
 enum class PrintPortTest { Opens, DoesNotOpen, Refused };

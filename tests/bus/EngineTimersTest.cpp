@@ -31,7 +31,7 @@ protected:
     {
         PollingFixture::SetUp();
         configure(1, 1);
-        engine->seams().doMidnightActions = [this] { journal << "housekeeping"; };
+        engine->seams().doMidnightActions = [this](const plat::DateTime&) { journal << "housekeeping"; };
         // The midnight pass shows as the day records it writes to the history.
         doubles.history.onRecord = [this](const EventClass& ev) {
             if (ev.Chnl() == EventClass::ChnlStation && ev.Aff() == 6 && ev.Panel() == 1)
@@ -152,7 +152,7 @@ TEST_F(Midnight, ABroadcastWhoseTimeTheClockWasSetBackBeforeIsGivenUpAfterFourCa
             back = 0;
         return start.addSeconds(double(clock.nowMs() - origin) / 1000.0 - back);
     });
-    engine->seams().doMidnightActions = [&] {
+    engine->seams().doMidnightActions = [&](const plat::DateTime&) {
         journal << "housekeeping";
         back = 2;
     };
@@ -166,7 +166,7 @@ TEST_F(Midnight, ABroadcastWhoseTimeTheClockWasSetBackBeforeIsGivenUpAfterFourCa
 TEST_F(Midnight, AFailingHousekeepingCostsNeitherTheResetNorTheNextSecond)
 {
     engine->Load();
-    engine->seams().doMidnightActions = [this] {
+    engine->seams().doMidnightActions = [this](const plat::DateTime&) {
         journal << "housekeeping";
         plat::raise(plat::rt::PathNotFound);
     };

@@ -109,6 +109,7 @@ protected:
         pollTimer = testing_support::ManualPollTimer();
         engine->setTimer(&pollTimer);
         engine->setNow([this] { return now(); });
+        engine->setClock(&clock);
         engine->setYield([this] {
             ++yields;
             if (onYield)

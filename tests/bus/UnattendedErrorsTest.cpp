@@ -83,7 +83,7 @@ TEST_F(UnattendedErrors, AreToldWithoutHoldingWhatRunsWhereNobodyIsAsked)
         {"the midnight timer",
          [&] {
              engine->Load();
-             engine->seams().doMidnightActions = [] { plat::raise(plat::rt::PathNotFound); };
+             engine->seams().doMidnightActions = [](const plat::DateTime&) { plat::raise(plat::rt::PathNotFound); };
              EngineTimers timers(*engine);
              timers.tmrMidnight_Timer();
              clock.advance(24 * 3600 * 1000);

@@ -177,10 +177,8 @@ protected:
         ASSERT_EQ(::seteuid(0), 0);
     }
 
-    void runReported(const plat::DateTime& now)
-    {
-        plat::guard("Config.DoMidnightActions", [&] { Housekeeping::DoMidnightActions(now); });
-    }
+    // As the day change runs it, at the engine's now.
+    void runReported(const plat::DateTime& now) { Config::DoMidnightActions(now); }
 
     QString program;
     QString copies;

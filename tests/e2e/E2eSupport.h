@@ -147,10 +147,20 @@ inline bool makeProgramFolder(const QString& folder)
         && QFile::setPermissions(folder + QStringLiteral("/PLX2"), QFile::permissions(bin + QStringLiteral("/PLX2")));
 }
 
-inline void startHeadless(QProcess& p, const QString& program, const QStringList& args, const QString& folder)
+// Starts a program on the offscreen platform in that folder, with this
+// process's environment changed by the entries of environment: "NAME=value"
+// sets a variable, a bare "NAME" leaves it out.
+inline void startHeadless(QProcess& p, const QString& program, const QStringList& args, const QString& folder,
+                          const QStringList& environment = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString& entry : environment) {
+        if (entry.contains(QLatin1Char('=')))
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        else
+            env.remove(entry);
+    }
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(folder);
     p.start(program, args);

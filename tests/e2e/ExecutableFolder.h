@@ -1,11 +1,17 @@
 #pragma once
 // The executable and its database copied into a folder of their own, which
 // becomes their program folder when they run from there, and a
-// pseudo-terminal for the bus line; the test says what port 1 is.
+// pseudo-terminal for the bus line; the test says what port 1 is, and may
+// write a working file.
 
+#include "program/core/Config.h"
+#include "program/core/ConfigClass.h"
+#include "program/core/PanelClass.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/harness/TestSupport.h"
 #include "tests/support/ProgramGlobals.h"
+
+#include "platform/AppIdentity.h"
 
 #include <QFile>
 #include <QString>
@@ -30,6 +36,21 @@ protected:
     {
         ASSERT_TRUE(appendIniSection(m_folder + QStringLiteral("/PLX2.ini"), QStringLiteral("Ports"),
                                      {QStringLiteral("COM1=") + device}));
+    }
+
+    // A working file of modules 1..modules, of model 1, with the automatic start.
+    void workingFile(int modules)
+    {
+        ASSERT_TRUE(QFile::copy(testing_support::binFolder() + QStringLiteral("/PLX2.cfg"),
+                                plat::AppIdentity::programFile(QStringLiteral(".cfg"))));
+        ASSERT_TRUE(Config::OpenConfigBase());
+        ConfigClass config;
+        for (int m = 1; m <= modules; ++m) {
+            config.Panel(qint16(m))->setModel(1);
+            config.Panel(qint16(m))->setActive(true);
+        }
+        config.setAutoStart(true);
+        ASSERT_EQ(config.Save(m_folder + QStringLiteral("/PLX2.dat")), -1);
     }
 
     QString m_folder;

@@ -5,14 +5,9 @@
 // synchronisation pass. Its stop lines are the trace's last and no error
 // comes of it.
 
-#include "program/core/Config.h"
-#include "program/core/ConfigClass.h"
-#include "program/core/PanelClass.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
 #include "tests/harness/TestSupport.h"
-
-#include "platform/AppIdentity.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,20 +35,6 @@ protected:
                 p->waitForFinished(5000);
             }
         ExecutableFolder::TearDown();
-    }
-
-    // A working file of that many modules of model 1 with the automatic start.
-    void workingFile(int modules)
-    {
-        ASSERT_TRUE(QFile::copy(testing_support::binFolder() + "/PLX2.cfg", plat::AppIdentity::programFile(".cfg")));
-        ASSERT_TRUE(Config::OpenConfigBase());
-        ConfigClass config;
-        for (int m = 1; m <= modules; ++m) {
-            config.Panel(qint16(m))->setModel(1);
-            config.Panel(qint16(m))->setActive(true);
-        }
-        config.setAutoStart(true);
-        ASSERT_EQ(config.Save(m_folder + "/PLX2.dat"), -1);
     }
 
     void start(QProcess& p)

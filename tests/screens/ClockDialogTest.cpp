@@ -15,6 +15,7 @@
 #include "program/screens/system/dlgMenuSystem.h"
 #include "program/screens/system/dlgSysTime.h"
 #include "tests/support/ModalAnswers.h"
+#include "tests/support/VirtualClock.h"
 #include "tests/screens/ScreensFixture.h"
 
 #include <QApplication>
@@ -141,6 +142,8 @@ protected:
     }
 
     FakeClock clock;
+    // The engine's monotonic clock, which stands still here as the fake one does.
+    testing_support::VirtualClock monotonic;
 };
 
 TEST_F(ClockDialog, ShowsTheRunningClockUntilTheFirstStepFreezesAllSixFields)
@@ -228,17 +231,21 @@ TEST_F(ClockDialog, ADateMoreThanADayAheadIsAskedForOnceBeforeTheClockIsSet)
     EXPECT_EQ(clock.sets[1].date(), QDate(2024, 5, 9));
 }
 
-TEST_F(ClockDialog, TheEngineIsToldOfTheNewClockSoThatAPollOfTheOldOneIsDue)
+// The engine reads the clock the dialog sets and is told of the change at
+// once: a rest moves back with the clock, keeping its wait.
+TEST_F(ClockDialog, TheEngineIsToldOfTheNewClockSoThatARestKeepsItsWait)
 {
-    plat::Forms::Get(FormNames::wPolling);
-    const DateTime farAhead = DateTime::now().addSeconds(7200);
-    gConfig->Panel(5)->setNextPoll(farAhead);
-    gConfig->Panel(6)->setNextPoll(DateTime::now().addSeconds(60));
+    PollingEngine& engine = qobject_cast<wPolling*>(plat::Forms::Get(FormNames::wPolling))->engine();
+    engine.setNow([this] { return clock.now(); });
+    engine.setClock(&monotonic);
+    engine.WatchClock();
+    const DateTime rest = clock.now().addSeconds(60);
+    gConfig->Panel(6)->setNextPoll(rest);
     dlgSysTime* d = openDialog();
     click(d->imgControl(2 * ClockFields::Minute));
     click(d->cmdBoutons(dlgSysTime::CmdSet));
-    EXPECT_LE(gConfig->Panel(5)->NextPoll(), DateTime::now());
-    EXPECT_GT(gConfig->Panel(6)->NextPoll(), DateTime::now()) << "a rest the clock still reaches stays";
+    ASSERT_EQ(clock.sets.size(), 1u);
+    EXPECT_EQ(gConfig->Panel(6)->NextPoll(), rest.addSeconds(-60));
 }
 
 TEST_F(ClockDialog, CloseDropsTheStepsAndReopensTheSystemMenuFromTheMainWindow)
