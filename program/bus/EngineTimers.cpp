@@ -71,13 +71,16 @@ void EngineTimers::tmrMidnight_Timer()
         m_engine.WatchClock();
         const plat::DateTime now = m_engine.now();
         const QDate today = now.date();
-        // A date is new once: one seen again after the clock went back (across
-        // midnight) is not. A clock that goes back more than a day below the
-        // latest date had been set ahead by mistake: that date is forgotten,
-        // and the next real midnight is a new day again.
+        // A date is new once: one seen again after the clock went back across
+        // midnight (a time service, daylight saving) is not. A clock that now
+        // stands further before the midnight that began the latest date than
+        // such a step takes it had been set ahead by mistake: that date is
+        // forgotten, and the next real midnight is a new day again.
         const bool newDay = m_lastDay && today > *m_lastDay;
+        const bool setAheadByMistake =
+            m_lastDay && now < plat::DateTime::fromDate(*m_lastDay).addSeconds(-LargestOwnStepSeconds);
         // Kept before the actions: one that fails is not run again a second later.
-        if (!m_lastDay || newDay || today < m_lastDay->addDays(-1))
+        if (!m_lastDay || newDay || setAheadByMistake)
             m_lastDay = today;
         if (newDay)
             midnight(now);

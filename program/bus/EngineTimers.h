@@ -20,6 +20,9 @@ class EngineTimers {
 public:
     // A broadcast executed at once (polling stopped) is tried this often.
     static constexpr int BroadcastAttempts = 4;
+    // The furthest a clock steps back by itself (daylight saving's end); a
+    // time service steps far less.
+    static constexpr int LargestOwnStepSeconds = 3600;
 
     explicit EngineTimers(PollingEngine& engine) : m_engine(engine) {}
 

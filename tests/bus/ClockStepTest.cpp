@@ -108,6 +108,9 @@ TEST_F(WallClockSteps, PollingCommandsAndTheDayChangeGoOnThroughEveryStep)
         {"forward one day", {2024, 5, 2}, {10, 0}, {{5, kDay}}, 30, "2024-05-03"},
         {"back across midnight", {2024, 5, 2}, {23, 59, 58}, {{5, -60}}, 90, "2024-05-03"},
         {"forward exactly one month", {2024, 5, 2}, {10, 0}, {{5, 31 * kDay}}, 30, "2024-06-02"},
+        {"a day ahead by mistake and corrected", {2024, 5, 2}, {22, 59}, {{5, kDay}, {10, -kDay}}, 3610,
+         "2024-05-03 2024-05-03"},
+        {"back an hour across midnight", {2024, 5, 2}, {23, 59, 58}, {{5, -3600}}, 3610, "2024-05-03"},
         {"far ahead and back", {2024, 5, 2}, {23, 58}, {{5, 365 * kDay}, {10, -365 * kDay}}, 150,
          "2025-05-02 2024-05-03"},
     };
