@@ -143,6 +143,13 @@ protected:
             if (receiver->isWidgetType())
                 hidden(static_cast<QWidget*>(receiver));
             return false;
+        case QEvent::Destroy: {
+            // A control deleted while shown gets no Hide: it goes all the same.
+            auto* w = receiver->isWidgetType() ? static_cast<QWidget*>(receiver) : nullptr;
+            if (w && !w->isWindow() && w->isVisible())
+                hidden(w);
+            return false;
+        }
         case QEvent::Paint:
             if (receiver->isWidgetType())
                 painted(static_cast<QWidget*>(receiver));

@@ -316,6 +316,31 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              return Handed{s.a, {}, kOnTheTileButton};
          },
          ""},
+        {"a control over a panel deleted while shown: the touch meant it, not the panel",
+         [](Screens& s) {
+             delete s.tileButton;
+             settle();
+             return Handed{s.a, {}, kOnTheTileButton};
+         },
+         ""},
+        {"the panel touched once the control over it was deleted",
+         [](Screens& s) {
+             delete s.tileButton;
+             settle();
+             return Handed{s.a, InputClock::now(), kOnTheTileButton};
+         },
+         "tile"},
+        {"a control shown over another, touched, then deleted later while shown",
+         [](Screens& s) {
+             s.aSecond->show();
+             settle();
+             const quint32 touched = InputClock::now();
+             QThread::msleep(2);
+             s.aSecond->deleteLater();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             return Handed{s.a, touched};
+         },
+         ""},
         {"the panel touched once the control over it was hidden",
          [](Screens& s) {
              s.tileButton->hide();
