@@ -50,7 +50,9 @@ struct WindowState {
     // raised, or shown afresh since).
     qint64 raisedAt = kNotYet;
     std::vector<Change<QRegion>> exposed;
-    QHash<const QWidget*, Change<QRect>> vanished;
+    // By place, not by control: a control gone twice, or a new one at a
+    // deleted one's address, keeps every place a touch may have meant.
+    std::vector<Change<QRect>> vanished;
     // The control that took the last press, or none when it was dropped:
     // its moves and release go with it.
     QPointer<QWidget> pressTarget;
@@ -225,9 +227,14 @@ private:
         if (it == m_windows.end())
             it = m_windows.insert(top, WindowState{});
         auto& vanished = it->vanished;
-        for (auto v = vanished.begin(); v != vanished.end();)
-            v = now - v->at > kHistoryMs ? vanished.erase(v) : std::next(v);
-        vanished.insert(w, {QRect(w->mapTo(top, QPoint(0, 0)), w->size()), now});
+        std::erase_if(vanished, [now](const Change<QRect>& v) { return now - v.at > kHistoryMs; });
+        // The same place gone again: the later time drops all the earlier did.
+        const QRect area(w->mapTo(top, QPoint(0, 0)), w->size());
+        const auto same = std::find_if(vanished.begin(), vanished.end(), [&](const Change<QRect>& v) { return v.area == area; });
+        if (same != vanished.end())
+            same->at = now;
+        else
+            vanished.push_back({area, now});
     }
 
     void painted(QWidget* w)

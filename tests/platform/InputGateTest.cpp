@@ -341,6 +341,19 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              return Handed{s.a, touched};
          },
          ""},
+        {"a control over a panel hidden, then shown and hidden elsewhere",
+         [](Screens& s) {
+             s.tileButton->hide();
+             settle();
+             QThread::msleep(2);
+             s.tileButton->move(s.tileButton->pos() + QPoint(0, 60));
+             s.tileButton->show();
+             settle();
+             s.tileButton->hide();
+             settle();
+             return Handed{s.a, {}, kOnTheTileButton};
+         },
+         ""},
         {"the panel touched once the control over it was hidden",
          [](Screens& s) {
              s.tileButton->hide();
