@@ -3,6 +3,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/Cp1252.h"
 #include "platform/Forms.h"
+#include "platform/InputClock.h"
 #include "platform/RtError.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -49,6 +51,12 @@ QStringList fileLines(const QString& path)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+void letTheInputClockPass(qint64 moment)
+{
+    while (plat::InputClock::localNow() <= moment)
+        QThread::usleep(100);
 }
 
 QString renderToPng(QWidget* widget, const QString& name)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,13 @@ QStringList fileLines(const QString& path);
 
 // The number of the run-time error that fn raises; 0 when it raises none.
 int errorOf(const std::function<void()>& fn);
+
+// Returns once the program's input clock (plat::InputClock::localNow) reads
+// later than moment: input stamped from then on was made after it, however
+// fast the machine is and however slow the clock runs. A pass or a change
+// noted in the millisecond of a touch's stamp cannot be told from one made
+// after it.
+void letTheInputClockPass(qint64 moment);
 
 // Renders a widget (shown or not) to <build>/screenshots/<name>.png and
 // returns the file's path, so that a person can look at the screen.
