@@ -80,10 +80,21 @@ QStringList visibleForms()
     return names;
 }
 
+namespace {
+
+// The timers of whenShown's waits.
+QObject& shownWaits()
+{
+    static auto* waits = new QObject;
+    return *waits;
+}
+
+} // namespace
+
 std::shared_ptr<bool> whenShown(const QString& formName, std::function<void(plat::Form*)> act, int timeoutMs)
 {
     auto ran = std::make_shared<bool>(false);
-    auto* timer = new QTimer(QCoreApplication::instance());
+    auto* timer = new QTimer(&shownWaits());
     timer->setInterval(5);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
@@ -107,6 +118,12 @@ std::shared_ptr<bool> whenShown(const QString& formName, std::function<void(plat
     });
     timer->start();
     return ran;
+}
+
+void endWhenShownWaits()
+{
+    const QObjectList waits = shownWaits().children();
+    qDeleteAll(waits);
 }
 
 } // namespace testing_support

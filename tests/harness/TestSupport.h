@@ -50,5 +50,8 @@ QStringList visibleForms();
 // instead of hanging it: a modal form still open then is unloaded. The flag
 // tells whether act ran.
 std::shared_ptr<bool> whenShown(const QString& formName, std::function<void(plat::Form*)> act, int timeoutMs = 5000);
+// Ends every wait of whenShown: the harness calls it as each test ends, as
+// an act refers to its test's own variables.
+void endWhenShownWaits();
 
 } // namespace testing_support
