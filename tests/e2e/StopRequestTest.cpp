@@ -10,6 +10,7 @@
 #include "program/core/PanelClass.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include "platform/AppIdentity.h"
@@ -56,7 +57,7 @@ protected:
         ASSERT_EQ(config.Save(m_folder + "/PLX2.dat"), -1);
     }
 
-    void start(QProcess& p)
+    void start(testing_support::ChildProgram& p)
     {
         e2e::startHeadless(p, m_folder + "/PLX2", {}, m_folder);
         ASSERT_TRUE(p.waitForStarted(10000));
@@ -100,8 +101,8 @@ protected:
         EXPECT_TRUE(lines.back().text.contains("TASK  MANAGER")) << lines.back().text.toStdString();
     }
 
-    QProcess m_first;
-    QProcess m_program;
+    testing_support::ChildProgram m_first;
+    testing_support::ChildProgram m_program;
 };
 
 TEST_F(StopRequest, WhileTheStartWaitsInItsPortMessage)
