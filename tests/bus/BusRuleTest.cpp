@@ -7,6 +7,7 @@
 // made during the midnight pass is dropped.
 
 #include "tests/bus/PollingFixture.h"
+#include "tests/harness/TestSupport.h"
 
 #include "program/bus/BusConstants.h"
 #include "platform/InputClock.h"
@@ -272,11 +273,12 @@ TEST_F(BusRule, ATouchMadeDuringTheMidnightPassIsDroppedAtItsEnd)
         QThread::msleep(2);
     };
     engine->MidnightSynchro();
+    const qint64 passOver = plat::InputClock::localNow();
     ASSERT_TRUE(during.has_value()) << "the pass asked the module";
     touch(*during);
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 0) << "made during the pass";
-    QThread::msleep(2);
+    testing_support::letTheInputClockPass(passOver);
     touch(plat::InputClock::now());
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1) << "a touch after the pass is acted on";

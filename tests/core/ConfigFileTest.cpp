@@ -4,6 +4,7 @@
 #include "ConfigFixture.h"
 #include "program/core/Config.h"
 #include "program/core/Globals.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 #include "tests/support/ProgramGlobals.h"
 
@@ -532,7 +533,7 @@ TEST_F(ConfigFile_, FailedSaveLeavesThePreviousFileWhole)
 
 QString runDump(const QString& file, int* exitCode)
 {
-    QProcess p;
+    testing_support::ChildProgram p;
     p.start(testing_support::binFolder() + "/cfgdump", {file});
     p.waitForFinished(30000);
     *exitCode = p.exitCode();
@@ -591,7 +592,7 @@ TEST_F(ConfigFile_, DumpToolShowsTheSoundOfPriorityZero)
 
 TEST_F(ConfigFile_, DumpToolTellsItsUse)
 {
-    QProcess p;
+    testing_support::ChildProgram p;
     p.start(testing_support::binFolder() + "/cfgdump", {"--help"});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);

@@ -8,6 +8,7 @@
 #include "program/core/Globals.h"
 #include "program/core/IniKeys.h"
 #include "program/core/VEXfonctions.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 #include "tests/support/ProgramGlobals.h"
 
@@ -62,7 +63,7 @@ BuildResult runBuilder(const QString& name, const QByteArray& texts, const QByte
     writeFile(src + "/texts.tsv", texts);
     writeFile(src + "/config.tsv", config);
     writeFile(src + "/sounds.tsv", sounds);
-    QProcess p;
+    testing_support::ChildProgram p;
     p.start(testing_support::binFolder() + "/cfgbuild", {src, out});
     if (!p.waitForFinished(60000))
         return {-1, "builder did not finish"};

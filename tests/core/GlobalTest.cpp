@@ -543,8 +543,10 @@ TEST(Global, CreateFolderPathMakesTheParentsAndRaisesWhenItCannot)
 
 TEST(Global, KillProcessEndsOnlyWhatWasStartedUnderThatName)
 {
-    ASSERT_TRUE(plat::Process::start("sleep", {"30"}, "osk.exe"));
-    ASSERT_TRUE(plat::Process::start("sleep", {"30"}, "other.exe"));
+    // Each ends with the test however it ends (setpriv: killed when its parent goes).
+    const QStringList sleeper{"--pdeathsig", "KILL", "sleep", "30"};
+    ASSERT_TRUE(plat::Process::start("setpriv", sleeper, "osk.exe"));
+    ASSERT_TRUE(plat::Process::start("setpriv", sleeper, "other.exe"));
     EXPECT_EQ(plat::Process::runningCount("osk.exe"), 1);
     EXPECT_FALSE(plat::Process::start("/nonexistent/program"));
 

@@ -29,6 +29,7 @@
 #include "program/core/VEXfonctions.h"
 #include "program/screens/system/wSysComm.h"
 #include "tests/e2e/E2eSupport.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/screens/BusSettingsTouches.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/ProgramGlobals.h"
@@ -233,7 +234,7 @@ TEST_F(BusSettingsPty, APortChangeMovesPollingToTheOtherLineAndYesSetsTheLineAnd
     EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
     EXPECT_FALSE(tio.c_cflag & PARENB);
 
-    QProcess dump;
+    testing_support::ChildProgram dump;
     dump.start(testing_support::binFolder() + "/cfgdump", {workingFile()});
     ASSERT_TRUE(dump.waitForFinished(10000));
     EXPECT_TRUE(QString::fromUtf8(dump.readAllStandardOutput()).contains("Bus settings:        \"COM2:19200,N,8,2\""));

@@ -5,6 +5,7 @@
 
 #include "program/bus/EventClass.h"
 #include "program/bus/TraceRecord.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include "platform/Cp1252.h"
@@ -147,11 +148,11 @@ inline bool makeProgramFolder(const QString& folder)
         && QFile::setPermissions(folder + QStringLiteral("/PLX2"), QFile::permissions(bin + QStringLiteral("/PLX2")));
 }
 
-// Starts a program on the offscreen platform in that folder, with this
-// process's environment changed by the entries of environment: "NAME=value"
-// sets a variable, a bare "NAME" leaves it out.
-inline void startHeadless(QProcess& p, const QString& program, const QStringList& args, const QString& folder,
-                          const QStringList& environment = {})
+// Starts a program on the offscreen platform in that folder, as a child that
+// ends with the test, with this process's environment changed by the entries
+// of environment: "NAME=value" sets a variable, a bare "NAME" leaves it out.
+inline void startHeadless(testing_support::ChildProgram& p, const QString& program, const QStringList& args,
+                          const QString& folder, const QStringList& environment = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -168,7 +169,7 @@ inline void startHeadless(QProcess& p, const QString& program, const QStringList
 
 // The module simulator program, serving on a pseudo-terminal that it links
 // at a path, its -v log kept; it is ended (a stop request, then killed) when
-// this goes.
+// this goes, and with the test's process however that ends.
 class SimulatorProgram {
 public:
     SimulatorProgram() = default;
@@ -194,9 +195,10 @@ public:
             m_process.kill();
     }
     const QString& log() const { return m_log; }
+    qint64 processId() const { return m_process.processId(); }
 
 private:
-    QProcess m_process;
+    testing_support::ChildProgram m_process;
     QString m_log;
 };
 

@@ -19,6 +19,7 @@
 #include "program/runtime/wRunAlarms.h"
 #include "program/screens/system/wMain.h"
 #include "tests/e2e/E2eSupport.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/support/ProgramGlobals.h"
@@ -110,7 +111,7 @@ protected:
     }
 
     QString m_link;
-    QProcess m_sim;
+    testing_support::ChildProgram m_sim;
     QStringList reports;
 };
 

@@ -116,6 +116,7 @@ TEST_F(PassTouchesPty, TouchesMadeDuringAPassStartNothingOnAnyScreen)
         plat::InputHold::yield();
     });
     t->cmdSynchroBus->click();
+    const qint64 passOver = plat::InputClock::localNow();
     ASSERT_TRUE(during) << "the pass yielded";
     // What the finger did while the pass talked to the bus, handed over by
     // the window system now that the program takes input again.
@@ -128,7 +129,9 @@ TEST_F(PassTouchesPty, TouchesMadeDuringAPassStartNothingOnAnyScreen)
     EXPECT_EQ(testing_support::visibleForms().join(' '), shown) << "no screen opened or closed";
     EXPECT_EQ(plat::Forms::Find(FormNames::wTechnician), t);
 
-    // A touch made now is the operator's: the technician screen is left.
+    // A touch made once the clock has left the pass's last millisecond is the
+    // operator's: the technician screen is left.
+    testing_support::letTheInputClockPass(passOver);
     touch(leave, plat::InputClock::now());
     settle();
     EXPECT_EQ(plat::Forms::Find(FormNames::wTechnician), nullptr);

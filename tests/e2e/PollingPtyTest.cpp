@@ -10,6 +10,7 @@
 #include "program/core/ConfigClass.h"
 #include "program/core/PanelClass.h"
 #include "tests/e2e/E2eSupport.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 #include "tests/support/PrinterDevices.h"
 
@@ -152,8 +153,8 @@ protected:
 
     QString m_folder;
     QString m_link;
-    QProcess m_sim;
-    QProcess m_program;
+    testing_support::ChildProgram m_sim;
+    testing_support::ChildProgram m_program;
     QString m_simLog;
     QString m_programLog;
     QElapsedTimer m_clock;

@@ -25,6 +25,7 @@
 #include "program/screens/system/wMain.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 #include "tests/support/EngineMessages.h"
 #include "tests/support/ModalAnswers.h"
@@ -478,7 +479,7 @@ protected:
 
 TEST_F(Executable, StartsHeadlessTracesItsEventsAndEndsCleanlyOnStop)
 {
-    QProcess p;
+    testing_support::ChildProgram p;
     e2e::startHeadless(p, m_folder + "/PLX2", {}, m_folder);
     ASSERT_TRUE(p.waitForStarted(10000));
     ASSERT_TRUE(e2e::waitFor([&] { return !e2e::wordLines(e2e::readTrace(m_folder), "APPLI", "START").empty(); }, 20000))

@@ -90,7 +90,7 @@ protected:
     }
 
     QStringList m_errors;
-    QProcess m_program;
+    testing_support::ChildProgram m_program;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ protected:
         ExecutableFolder::TearDown();
     }
 
-    void start(QProcess& p)
+    void start(testing_support::ChildProgram& p)
     {
         e2e::startHeadless(p, m_folder + "/PLX2", {}, m_folder);
         ASSERT_TRUE(p.waitForStarted(10000));
@@ -81,8 +82,8 @@ protected:
         EXPECT_TRUE(lines.back().text.contains("TASK  MANAGER")) << lines.back().text.toStdString();
     }
 
-    QProcess m_first;
-    QProcess m_program;
+    testing_support::ChildProgram m_first;
+    testing_support::ChildProgram m_program;
 };
 
 TEST_F(StopRequest, WhileTheStartWaitsInItsPortMessage)

@@ -17,7 +17,11 @@
 #include "platform/Forms.h"
 #include "platform/Screen.h"
 
+#include <QPointer>
 #include <QTextEdit>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -71,6 +75,32 @@ protected:
     static wRunAlarms* screen() { return qobject_cast<wRunAlarms*>(plat::Forms::Find(FormNames::wRunAlarms)); }
 };
 
+// Runs note on the first message box shown, from the message loop's next run
+// (a pass's notice is up only while the pass runs, which lets the loop run
+// once: a watch that waits for the clock to move could miss it).
+class NoticeWatch : public QObject {
+public:
+    explicit NoticeWatch(std::function<void(dlgMessage*)> note) : m_note(std::move(note))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* box = e->type() == QEvent::Show ? qobject_cast<dlgMessage*>(o) : nullptr;
+        if (box && m_note)
+            QMetaObject::invokeMethod(this, [shown = QPointer(box), note = std::exchange(m_note, nullptr)] {
+                if (shown)
+                    note(shown);
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(dlgMessage*)> m_note;
+};
+
 } // namespace
 
 TEST_F(SynchroPty, TheFirstStartShowsTheNoticeSynchronisesEveryModuleAndThenPolls)
@@ -78,10 +108,10 @@ TEST_F(SynchroPty, TheFirstStartShowsTheNoticeSynchronisesEveryModuleAndThenPoll
     // What the notice shows, and what the simulator had heard by then.
     QString notice;
     int heardByThen = -1;
-    testing_support::whenShown(FormNames::dlgMessage, [&](plat::Form* f) {
-        notice = qobject_cast<dlgMessage*>(f)->txtMessage->toPlainText();
+    NoticeWatch watch([&](dlgMessage* box) {
+        notice = box->txtMessage->toPlainText();
         heardByThen = int(e2e::requests(m_sim.log()).size());
-    }, 30000);
+    });
     Global::Main();
 
     EXPECT_TRUE(notice.startsWith(Config::GetText(30015, true).section('|', 0, 0))) << notice.toStdString();

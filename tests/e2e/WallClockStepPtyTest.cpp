@@ -146,7 +146,7 @@ protected:
     QString m_clockFile;
     qint64 m_offset = 0;
     e2e::SimulatorProgram m_sim;
-    QProcess m_program;
+    testing_support::ChildProgram m_program;
     QString m_programLog;
 };
 

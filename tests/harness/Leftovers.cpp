@@ -2,6 +2,7 @@
 
 #include "platform/Form.h"
 #include "platform/Forms.h"
+#include "tests/harness/TestSupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,6 +45,7 @@ void Leftovers::lookAtTheModalWindow()
 void Leftovers::OnTestEnd(const testing::TestInfo&)
 {
     m_watch->stop();
+    endWhenShownWaits();
     // A loop that ends before it has run: QCoreApplication::exit() was called
     // while none ran (a timer that outlived its test). Only exec() takes it back.
     QEventLoop probe;

@@ -1,8 +1,10 @@
 #pragma once
 // What a test leaves waiting fails that test instead of hanging it or the
 // tests after it: a modal window that nobody answers is closed once it has
-// waited DeadlineMs, and an end of the message loop asked while no loop ran
-// (every later loop would end at once) is taken back at the test's end.
+// waited DeadlineMs, a wait for a form (whenShown) ends with its test (its
+// act would write into a finished test), and an end of the message loop
+// asked while no loop ran (every later loop would end at once) is taken back
+// at the test's end.
 
 #include <gtest/gtest.h>
 

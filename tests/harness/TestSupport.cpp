@@ -3,6 +3,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/Cp1252.h"
 #include "platform/Forms.h"
+#include "platform/InputClock.h"
 #include "platform/RtError.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,6 +53,12 @@ QStringList fileLines(const QString& path)
     return lines;
 }
 
+void letTheInputClockPass(qint64 moment)
+{
+    while (plat::InputClock::localNow() <= moment)
+        QThread::usleep(100);
+}
+
 QString renderToPng(QWidget* widget, const QString& name)
 {
     const QString dir = QStringLiteral(PLX_SCREENSHOT_DIR);
@@ -72,10 +80,21 @@ QStringList visibleForms()
     return names;
 }
 
+namespace {
+
+// The timers of whenShown's waits.
+QObject& shownWaits()
+{
+    static auto* waits = new QObject;
+    return *waits;
+}
+
+} // namespace
+
 std::shared_ptr<bool> whenShown(const QString& formName, std::function<void(plat::Form*)> act, int timeoutMs)
 {
     auto ran = std::make_shared<bool>(false);
-    auto* timer = new QTimer(QCoreApplication::instance());
+    auto* timer = new QTimer(&shownWaits());
     timer->setInterval(5);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
@@ -99,6 +118,12 @@ std::shared_ptr<bool> whenShown(const QString& formName, std::function<void(plat
     });
     timer->start();
     return ran;
+}
+
+void endWhenShownWaits()
+{
+    const QObjectList waits = shownWaits().children();
+    qDeleteAll(waits);
 }
 
 } // namespace testing_support

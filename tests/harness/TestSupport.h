@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,13 @@ QStringList fileLines(const QString& path);
 // The number of the run-time error that fn raises; 0 when it raises none.
 int errorOf(const std::function<void()>& fn);
 
+// Returns once the program's input clock (plat::InputClock::localNow) reads
+// later than moment: input stamped from then on was made after it, however
+// fast the machine is and however slow the clock runs. A pass or a change
+// noted in the millisecond of a touch's stamp cannot be told from one made
+// after it.
+void letTheInputClockPass(qint64 moment);
+
 // Renders a widget (shown or not) to <build>/screenshots/<name>.png and
 // returns the file's path, so that a person can look at the screen.
 QString renderToPng(QWidget* widget, const QString& name);
@@ -42,5 +50,8 @@ QStringList visibleForms();
 // instead of hanging it: a modal form still open then is unloaded. The flag
 // tells whether act ran.
 std::shared_ptr<bool> whenShown(const QString& formName, std::function<void(plat::Form*)> act, int timeoutMs = 5000);
+// Ends every wait of whenShown: the harness calls it as each test ends, as
+// an act refers to its test's own variables.
+void endWhenShownWaits();
 
 } // namespace testing_support

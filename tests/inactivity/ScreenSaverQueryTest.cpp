@@ -2,6 +2,7 @@
 // session bus started for the test, with a stand-in for the service.
 
 #include "inactivity/ScreenSaverQuery.h"
+#include "tests/harness/ChildProgram.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ protected:
     }
     QDBusConnection connect(const QString& name) { return QDBusConnection::connectToBus(m_address, name); }
 
-    QProcess m_daemon;
+    testing_support::ChildProgram m_daemon;
     QString m_address;
 };
 

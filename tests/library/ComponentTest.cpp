@@ -5,6 +5,7 @@
 #include "VexLib22/_StringArray.h"
 #include "platform/RegistryStore.h"
 #include "platform/RtError.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QFileInfo>
@@ -104,7 +105,7 @@ private:
 
 TEST_F(BuiltLibrary, ExportsExactlyTheFourEntryPoints)
 {
-    QProcess nm;
+    testing_support::ChildProgram nm;
     nm.start("nm", {"-D", "--defined-only", file()});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();

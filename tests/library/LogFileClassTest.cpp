@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/RtError.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -170,7 +171,7 @@ TEST_F(LogFileClassTest, AnotherProcessCopyingTheFileSeesEveryFlushedLine)
         m_log->FlushFile();
         expected += line + "\r\n";
         const QString copy = path(QString("copy%1.log").arg(i));
-        ASSERT_EQ(QProcess::execute("cp", {path(), copy}), 0);
+        ASSERT_EQ(testing_support::ChildProgram::execute("cp", {path(), copy}), 0);
         EXPECT_EQ(contents(copy), expected) << i;
     }
 }

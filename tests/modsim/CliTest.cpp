@@ -1,6 +1,7 @@
 // The command-line simulator over a pseudo-terminal, spoken to with raw
 // frames whose CRC the test computes itself.
 
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ TEST(ModsimProgram, ServesRawFramesOnItsPseudoTerminalLink)
         f.write("0 event 1 3 1 0\n0 fault 2 exception 2\n");
     }
 
-    QProcess sim;
+    testing_support::ChildProgram sim;
     sim.start(program, {QStringLiteral("--link"), link, QStringLiteral("--modules"), QStringLiteral("1:1,2:4"),
                         QStringLiteral("--script"), script, QStringLiteral("-v")});
     ASSERT_TRUE(sim.waitForStarted(5000));
@@ -158,7 +159,7 @@ TEST(ModsimProgram, RefusesBadArguments)
         {QStringLiteral("--link"), dir.filePath(QStringLiteral("a")), QStringLiteral("--script"), dir.filePath(QStringLiteral("none"))},
     };
     for (const QStringList& args : bad) {
-        QProcess p;
+        testing_support::ChildProgram p;
         p.start(program, args);
         ASSERT_TRUE(p.waitForFinished(5000));
         EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
@@ -168,7 +169,7 @@ TEST(ModsimProgram, RefusesBadArguments)
     QFile f(plain);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    QProcess p;
+    testing_support::ChildProgram p;
     p.start(program, {QStringLiteral("--link"), plain});
     ASSERT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitCode(), 1);

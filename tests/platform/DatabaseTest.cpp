@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 
 #include "platform/RtError.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -184,12 +185,14 @@ TEST(DatabaseOpen, AnUnreadableFileIsRefused)
     // ordinary user, who may pass through the folder but not read the file.
     const QString folder = QFileInfo(path).absolutePath();
     QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ExeOther);
+    const pid_t test = ::getpid();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         const uid_t nobody = 65534;
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
             ::_exit(2);
+        testing_support::endWithParent(test);
         ::_exit(open() == plat::dberr::CannotOpenFile ? 0 : 1);
     }
     int status = 0;

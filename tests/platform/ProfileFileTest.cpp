@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/Cp1252.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -210,7 +211,7 @@ TEST_F(ProfileFileTest, SeesChangesMadeByAnotherProcess)
     EXPECT_EQ(pf::value("General", "LastEvent", path()), QString("1"));
     // Same size, rewritten in place (no new inode), at once and after a pause.
     for (const char* v : {"2", "3"}) {
-        QProcess sh;
+        testing_support::ChildProgram sh;
         sh.start("sh", {"-c", QString("printf '[General]\\r\\nLastEvent=%1\\r\\n' > '%2'").arg(v, path())});
         ASSERT_TRUE(sh.waitForFinished());
         EXPECT_EQ(pf::value("General", "LastEvent", path()), QString(v));
@@ -228,7 +229,7 @@ TEST_F(ProfileFileTest, SeesAnInPlaceChangeOfAFileReadLongAgo)
 {
     writeRaw("[General]\r\nLastEvent=1\r\n");
     // Backdate the file so that a cached copy would be trusted.
-    QProcess::execute("touch", {"-d", "2020-01-01 00:00:00", path()});
+    testing_support::ChildProgram::execute("touch", {"-d", "2020-01-01 00:00:00", path()});
     EXPECT_EQ(pf::value("General", "LastEvent", path()), QString("1"));
     EXPECT_EQ(pf::value("General", "LastEvent", path()), QString("1"));
     {

@@ -6,15 +6,14 @@
 
 #include "platform/RtError.h"
 #include "platform/WallClock.h"
+#include "tests/harness/ChildProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <ctime>
 #include <linux/capability.h>
-#include <poll.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -70,26 +69,10 @@ void giveUpTheClock()
 
 TEST(WallClock, WithoutTheRightToSetTheClockTheSetterRefusesWithError70AndSaysHowToAllowIt)
 {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        child(fds[1]);
-    }
-    ::close(fds[1]);
-    Outcome o;
-    pollfd p{fds[0], POLLIN, 0};
-    const bool answered = ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &o, sizeof o) == ssize_t(sizeof o);
-    ::close(fds[0]);
-    if (!answered)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(answered) << "the child gave no answer";
-    if (!o.ran)
+    const std::optional<Outcome> o = testing_support::answerOfForkedChild<Outcome>(child, 10000);
+    ASSERT_TRUE(o) << "the child gave no answer";
+    if (!o->ran)
         GTEST_SKIP() << "this process cannot give up the right to set the clock";
-    EXPECT_EQ(o.number, plat::rt::PermissionDenied) << o.description;
-    EXPECT_NE(std::strstr(o.description, "setcap cap_sys_time+ep PLX2"), nullptr) << o.description;
+    EXPECT_EQ(o->number, plat::rt::PermissionDenied) << o->description;
+    EXPECT_NE(std::strstr(o->description, "setcap cap_sys_time+ep PLX2"), nullptr) << o->description;
 }

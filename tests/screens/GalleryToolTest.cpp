@@ -4,6 +4,7 @@
 // or another control: the real tool run as people run it, over every screen
 // it knows.
 
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ TEST(GalleryTool, RendersTheScreensInEveryLanguageAtEverySizeWithEveryCaptionAnd
     ASSERT_TRUE(QFile::exists(tool)) << "the screens tool is not built";
     const QString out = testing_support::programFolder() + "/gallery";
     const QStringList before = QDir(testing_support::binFolder()).entryList(QDir::Files);
-    QProcess p;
+    testing_support::ChildProgram p;
     p.start(tool, {out});
     ASSERT_TRUE(p.waitForFinished(180000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();

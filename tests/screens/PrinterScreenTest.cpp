@@ -10,6 +10,7 @@
 #include "program/screens/system/LivePrinter.h"
 #include "program/screens/system/dlgParamPrinter.h"
 #include "program/screens/system/wParamPrinter.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/support/PrinterDevices.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/screens/PrinterFixture.h"
@@ -289,7 +290,7 @@ TEST_F(PrinterScreen, YesStoresEverythingAndTheSavedFileReadsItBack)
         EXPECT_EQ(back.PrinterInitCode(i), someCodes()[size_t(i)]) << i;
         EXPECT_EQ(back.PrinterInitString(i), gConfig->PrinterInitString(i)) << i;
     }
-    QProcess dump;
+    testing_support::ChildProgram dump;
     dump.start(testing_support::binFolder() + "/cfgdump", {workingFile()});
     ASSERT_TRUE(dump.waitForFinished(30000));
     const QString out = QString::fromUtf8(dump.readAllStandardOutput());

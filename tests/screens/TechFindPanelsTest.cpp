@@ -4,6 +4,7 @@
 // opens, polling running during a scan, and unloads from elsewhere; each
 // language drawn.
 
+#include "tests/harness/ChildProgram.h"
 #include "tests/screens/TechToolsFixture.h"
 
 #include "platform/FlexGrid.h"
@@ -197,7 +198,7 @@ TEST_F(TechFindPanels, YesWritesTheCopiesSavesAndKeepsTheEnginesPresence)
     EXPECT_FALSE(p.Present()) << "the scan never undoes what the engine learnt";
     EXPECT_EQ(p.Channel(1)->State(), 4);
 
-    QProcess dump;
+    testing_support::ChildProgram dump;
     dump.start(testing_support::binFolder() + "/cfgdump", {workingFile()});
     ASSERT_TRUE(dump.waitForFinished(30000));
     const QString out = QString::fromUtf8(dump.readAllStandardOutput());

@@ -7,6 +7,7 @@
 #include "program/core/Login.h"
 #include "program/screens/system/dlgDefPwds.h"
 #include "program/screens/system/dlgMenuSystem.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/screens/SettingsFixture.h"
 
 #include <QLabel>
@@ -307,7 +308,7 @@ TEST_F(UserEditor, FromTheMenuANewUserIsSavedWithoutItsCodeAndLogsInAtItsLevel)
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join("; ").toStdString();
     EXPECT_TRUE(savedBeforeMenu) << "the main window saves before the menu comes back";
 
-    QProcess dump;
+    testing_support::ChildProgram dump;
     dump.start(testing_support::binFolder() + "/cfgdump", {workingFile()});
     ASSERT_TRUE(dump.waitForFinished(30000));
     const QString out = QString::fromUtf8(dump.readAllStandardOutput());

@@ -1,6 +1,7 @@
 // scripts/setup on a machine that has every package: it must ask apt for
 // nothing, so that a second run needs no network and no root.
 
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ TEST(SetupScript, ASecondRunAsksAptForNothing)
         writeRecorder(bin + "/" + tool, log);
 
     // The build ran the script once already: everything is installed.
-    QProcess setup;
+    testing_support::ChildProgram setup;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PATH", bin + ":" + env.value("PATH"));
     setup.setProcessEnvironment(env);

@@ -2,6 +2,7 @@
 // with exactly the modules given and channels that announce their alarms.
 
 #include "program/core/ConfigClass.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ struct ToolRun {
 
 ToolRun demoConfig(const QStringList& args)
 {
-    QProcess p;
+    testing_support::ChildProgram p;
     p.start(testing_support::binFolder() + "/demo-config", args);
     ToolRun r;
     if (!p.waitForFinished(30000))
