@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QExposeEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -178,6 +179,22 @@ public:
             QCoreApplication::postEvent(window->windowHandle(), e);
         }
     }
+    // A modal window opened over the screens, and closed a moment later.
+    static void modalOpenedAndClosed()
+    {
+        Form* modal = Forms::Adopt(new Form("wModal"));
+        QTimer::singleShot(30, modal, [modal] { Forms::Unload(modal); });
+        modal->Show(true);
+    }
+    // Screen B took the keys a while; A has them again.
+    void keysWentToBAndBack()
+    {
+        b->Show();
+        b->activateWindow();
+        settle();
+        a->activateWindow();
+        settle();
+    }
     // Screen B shown over A, and A closed, as a touch on A opens B.
     void replaceByB()
     {
@@ -271,9 +288,7 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
          ""},
         {"a modal window opened and closed meanwhile",
          [](Screens& s) {
-             Form* box = Forms::Adopt(new Form("wModal"));
-             QTimer::singleShot(30, box, [box] { Forms::Unload(box); });
-             box->Show(true);
+             modalOpenedAndClosed();
              return Handed{s.a, {}};
          },
          ""},
@@ -368,6 +383,18 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              return Handed{s.a, {}};
          },
          ""},
+        {"the place shown afresh one millisecond after the touch",
+         [](Screens& s) {
+             QExposeEvent uncovered(QRegion(0, 0, 200, 100));
+             // Again should the clock pass on while the place is painted.
+             for (;;) {
+                 const qint64 at = InputClock::localNow();
+                 QCoreApplication::sendEvent(s.a->windowHandle(), &uncovered);
+                 if (InputClock::localNow() == at)
+                     return Handed{s.a, InputClock::stamp(at - 1)};
+             }
+         },
+         ""},
         {"another place shown afresh",
          [](Screens& s) {
              QExposeEvent uncovered(QRegion(200, 150, 200, 150));
@@ -390,6 +417,22 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              return Handed{s.a, InputClock::now()};
          },
          "wAButton"},
+        {"stamped on the pass's last millisecond",
+         [](Screens& s) {
+             // Again should the clock pass on as the pass ends.
+             for (;;) {
+                 std::optional<InputHold> pass(std::in_place, InputHold::Drop);
+                 QThread::msleep(2);
+                 const qint64 last = InputClock::localNow();
+                 pass.reset();
+                 if (InputClock::localNow() != last)
+                     continue;
+                 // Past the pass: what the next cases touch is made after it.
+                 QThread::msleep(2);
+                 return Handed{s.a, InputClock::stamp(last)};
+             }
+         },
+         ""},
         {"stamped on another clock (a synthesized event): made when handled",
          [](Screens& s) { return Handed{s.a, 500u}; },
          "wAButton"},
@@ -464,6 +507,22 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              return Handed{s.a, touched};
          },
          ""},
+        {"touched on a disabled caption (a touch goes through it), the panel under it enabled again since",
+         [](Screens& s) {
+             auto* caption = new QLabel("caption", s.tile);
+             caption->setGeometry(QRect(s.tile->mapFrom(s.a, kOnTheTile) - QPoint(20, 10), QSize(40, 20)));
+             caption->setEnabled(false);
+             caption->show();
+             s.tile->setEnabled(false);
+             settle();
+             QThread::msleep(2);
+             const quint32 touched = InputClock::now();
+             QThread::msleep(2);
+             s.tile->setEnabled(true);
+             settle();
+             return Handed{s.a, touched, kOnTheTile};
+         },
+         ""},
         {"a control shown over it and gone before it was painted",
          [](Screens& s) {
              s.aSecond->show();
@@ -514,26 +573,18 @@ TEST_F(Screens, AKeyGoesToTheBoxThatHadTheFocusWhenItWasTyped)
              return Handed{s.a, {}};
          }, ""},
         {"a modal window opened and closed meanwhile", [](Screens& s) {
-             Form* box = Forms::Adopt(new Form("wModal"));
-             QTimer::singleShot(30, box, [box] { Forms::Unload(box); });
-             box->Show(true);
+             modalOpenedAndClosed();
              return Handed{s.a, {}};
          }, ""},
         {"another screen had the keys meanwhile", [](Screens& s) {
-             s.b->Show();
-             s.b->activateWindow();
-             settle();
-             s.a->activateWindow();
-             settle();
+             s.keysWentToBAndBack();
              return Handed{s.a, {}};
          }, ""},
         {"a space typed on a button before a modal window closed, released as a touch on its caption holds it down",
          [](Screens& s) {
              auto* button = s.a->findChild<QPushButton*>("wAButton");
              button->setFocus();
-             Form* box = Forms::Adopt(new Form("wModal"));
-             QTimer::singleShot(30, box, [box] { Forms::Unload(box); });
-             box->Show(true);
+             modalOpenedAndClosed();
              settle();
              button->setDown(true);
              return Handed{s.a, {}};
@@ -555,20 +606,31 @@ TEST_F(Screens, AKeyGoesToTheBoxThatHadTheFocusWhenItWasTyped)
 }
 
 // A key that a control's shortcut would take (a button's mnemonic) is asked
-// for first: one typed before a modal window closed is taken as a key, and
-// dropped as one; one typed now may fire the shortcut.
-TEST_F(Screens, AShortcutTypedBeforeAModalWindowClosedDoesNotFire)
+// for first: one typed before a modal window closed, or while another window
+// had the keys, is taken as a key, and dropped as one; one typed now may fire
+// the shortcut.
+TEST_F(Screens, AShortcutTypedBeforeTheScreenHadTheKeysBackDoesNotFire)
 {
-    const quint32 made = InputClock::now();
-    QThread::msleep(2);
-    Form* modal = Forms::Adopt(new Form("wModal"));
-    QTimer::singleShot(30, modal, [modal] { Forms::Unload(modal); });
-    modal->Show(true);
-    for (const auto& [stamp, fires] : {std::pair{made, false}, std::pair{InputClock::now(), true}}) {
-        QKeyEvent asked(QEvent::ShortcutOverride, Qt::Key_G, Qt::AltModifier, "g");
-        asked.setTimestamp(stamp);
-        QCoreApplication::sendEvent(a->windowHandle(), &asked);
-        EXPECT_EQ(!asked.isAccepted(), fires) << "stamped " << stamp;
+    struct Case {
+        const char* what;
+        std::function<void(Screens&)> between;
+    };
+    const Case cases[] = {
+        {"a modal window opened and closed meanwhile", [](Screens&) { modalOpenedAndClosed(); }},
+        {"another screen had the keys meanwhile", [](Screens& s) { s.keysWentToBAndBack(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rebuild();
+        const quint32 made = InputClock::now();
+        QThread::msleep(2);
+        c.between(*this);
+        for (const auto& [stamp, fires] : {std::pair{made, false}, std::pair{InputClock::now(), true}}) {
+            QKeyEvent asked(QEvent::ShortcutOverride, Qt::Key_G, Qt::AltModifier, "g");
+            asked.setTimestamp(stamp);
+            QCoreApplication::sendEvent(a->windowHandle(), &asked);
+            EXPECT_EQ(!asked.isAccepted(), fires) << "stamped " << stamp;
+        }
     }
 }
 
