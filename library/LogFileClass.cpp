@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace VexLib22 {
@@ -73,6 +74,22 @@ int LogFileClass::openHandle(const QString& path, bool append)
     return 0;
 }
 
+bool LogFileClass::writeLine(const QString& text)
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return false;
+    if (plat::writeFully(m_fd, plat::Cp1252::encode(text + QStringLiteral("\r\n"))))
+        return true;
+    // A full disk may have taken part of the line: cut it back to where it
+    // began, so that the file holds whole lines only.
+    const int err = errno;
+    if (S_ISREG(st.st_mode))
+        [[maybe_unused]] const int cut = ::ftruncate(m_fd, st.st_size);
+    errno = err;
+    return false;
+}
+
 void LogFileClass::lose(LogModeConstants mode)
 {
     closeHandle();
@@ -126,7 +143,7 @@ void LogFileClass::Comment(const QString& CommentString)
         return;
     if (m_mode != eLogModeFileNew && m_mode != eLogModeFileAppend)
         return;
-    if (plat::writeFully(m_fd, plat::Cp1252::encode(CommentString + QStringLiteral("\r\n")))) {
+    if (writeLine(CommentString)) {
         m_lostMode = eLogModeNone;
         return;
     }
