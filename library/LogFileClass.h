@@ -39,6 +39,7 @@ private:
     int m_fd = -1;
     bool m_noRaiseError = false;
     LogModeConstants m_lostMode = eLogModeNone;  // mode of a lost log, until a line gets through
+    QByteArray m_lineEnd;  // what the file's cut last line lacks, written before the next line
 };
 
 } // namespace VexLib22

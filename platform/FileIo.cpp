@@ -1,6 +1,10 @@
 #include "platform/FileIo.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -31,6 +35,23 @@ bool writeFully(int fd, const QByteArray& data)
         left -= n;
     }
     return true;
+}
+
+QByteArray missingLineEnd(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    char last = '\n';
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        while (::pread(fd, &last, 1, st.st_size - 1) < 0 && errno == EINTR) {
+        }
+    }
+    ::close(fd);
+    if (last == '\n')
+        return {};
+    return last == '\r' ? QByteArrayLiteral("\n") : QByteArrayLiteral("\r\n");
 }
 
 void setWriteCall(WriteCall call)

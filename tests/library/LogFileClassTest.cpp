@@ -312,6 +312,7 @@ TEST_F(LogFileClassTest, ALineCutByAFullDiskLeavesNothingOfItself)
     } cases[] = {
         {"raised", false, "old\r\n", "", 61},
         {"swallowed", true, "old\r\n", "", 0},
+        {"after a line a power cut left cut", false, "old\r\n13/12/2026 13:09:56 0000", "\r\n", 61},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,6 +333,39 @@ TEST_F(LogFileClassTest, ALineCutByAFullDiskLeavesNothingOfItself)
         EXPECT_TRUE(m_log->Opened());
         m_log->CloseFile();
     }
+}
+
+// A power cut left the log's last line cut: the next line starts a line of
+// its own and the cut one stays as it is.
+TEST_F(LogFileClassTest, ALineAppendedAfterACutOneStartsALineOfItsOwn)
+{
+    const struct {
+        const char* what;
+        QByteArray before;
+        QByteArray lineEnd;  // written before the first new line
+    } cases[] = {
+        {"whole lines", "a\r\nb\r\n", ""},
+        {"an empty file", "", ""},
+        {"a line cut in its text", "a\r\n13/12/2026 13:09:56 000032 000004", "\r\n"},
+        {"a line cut between its CR and LF", "a\r\nb\r", "\n"},
+        {"lines ended by a bare LF", "a\nb\n", ""},
+        {"nothing but a cut line", "13/12/20", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTrace(c.before);
+        m_log->OpenFile(path(), eLogModeFileAppend);
+        m_log->Comment("next");
+        m_log->FlushFile();
+        m_log->Comment("after");
+        m_log->CloseFile();
+        EXPECT_EQ(contents(path()), c.before + c.lineEnd + "next\r\nafter\r\n");
+    }
+    // A new log starts empty, whatever the old one held.
+    writeTrace("cut");
+    m_log->OpenFile(path(), eLogModeFileNew);
+    m_log->Comment("first");
+    EXPECT_EQ(contents(path()), QByteArray("first\r\n"));
 }
 
 TEST_F(LogFileClassTest, RewindStartsTheLogAgainEmpty)
