@@ -16,6 +16,7 @@
 #include "platform/RtError.h"
 #include "platform/SoundPlayer.h"
 #include "program/core/Globals.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 #include "tests/support/FakeSoundPlayer.h"
 #include "tests/support/ProgramGlobals.h"
@@ -543,10 +544,10 @@ TEST(Global, CreateFolderPathMakesTheParentsAndRaisesWhenItCannot)
 
 TEST(Global, KillProcessEndsOnlyWhatWasStartedUnderThatName)
 {
-    // Each ends with the test however it ends (setpriv: killed when its parent goes).
-    const QStringList sleeper{"--pdeathsig", "KILL", "sleep", "30"};
-    ASSERT_TRUE(plat::Process::start("setpriv", sleeper, "osk.exe"));
-    ASSERT_TRUE(plat::Process::start("setpriv", sleeper, "other.exe"));
+    // Each ends with the test however it ends.
+    const QStringList sleeper = testing_support::endingWithStarter({"sleep", "30"});
+    ASSERT_TRUE(plat::Process::start(testing_support::kEndingWithStarter, sleeper, "osk.exe"));
+    ASSERT_TRUE(plat::Process::start(testing_support::kEndingWithStarter, sleeper, "other.exe"));
     EXPECT_EQ(plat::Process::runningCount("osk.exe"), 1);
     EXPECT_FALSE(plat::Process::start("/nonexistent/program"));
 

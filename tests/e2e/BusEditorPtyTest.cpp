@@ -30,10 +30,10 @@ constexpr int kEdited = 1; // its channel 3's flags are edited
 constexpr int kChannel = 3;
 constexpr int kSwitchedOff = 2; // goes off the bus while its editor is open
 constexpr int kYes = 6;
-// The simulator's script, in seconds from its start.
-constexpr double kFirstAlarmAt = 2;
-constexpr double kOffAt = 5;
-constexpr double kSecondAlarmAt = 14;
+constexpr double kFirstAlarmAt = 2; // seconds from the simulator's start
+// The files the test makes when the simulator's script may go on.
+const char* const kEditorOpen = "editor-open"; // module 2 goes off
+const char* const kSaved = "saved";            // the channel's second alarm comes
 
 class BusEditorPty : public e2e::BusPty {
 protected:
@@ -59,13 +59,13 @@ protected:
 
         QFile script(testing_support::programFolder() + "/actions.txt");
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QString("%1 event %2 %3 1\n%4 off %5\n%6 event %2 %3 1\n")
+        script.write(QString("%1 event %2 %3 1\n0 wait %4\n0 off %5\n0 wait %6\n0 event %2 %3 1\n")
                          .arg(kFirstAlarmAt)
                          .arg(kEdited)
                          .arg(kChannel)
-                         .arg(kOffAt)
+                         .arg(kEditorOpen)
                          .arg(kSwitchedOff)
-                         .arg(kSecondAlarmAt)
+                         .arg(kSaved)
                          .toLatin1());
     }
 
@@ -137,6 +137,7 @@ TEST_F(BusEditorPty, AModuleLostWhileItsEditorIsOpenStaysMissingAndAnEditedChann
     click(e->imgNavPanel(wBusPanneau::NavPanelNext));
     ASSERT_EQ(e->NumModule(), kSwitchedOff);
     EXPECT_TRUE(gConfig->Panel(kEdited)->Channel(kChannel)->Histo());
+    ASSERT_TRUE(m_sim.goOn(kEditorOpen));
 
     // Module 2 goes off the bus while its editor is open; it is declared missing.
     ASSERT_TRUE(e2e::waitFor([&] { return lines(EventClass::ChnlPresence, 0, kSwitchedOff).size() == 1; }, 15000))
@@ -148,6 +149,7 @@ TEST_F(BusEditorPty, AModuleLostWhileItsEditorIsOpenStaysMissingAndAnEditedChann
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(gConfig->Panel(kSwitchedOff)->Title(), "Pump room");
     EXPECT_FALSE(gConfig->Panel(kSwitchedOff)->Present()) << "the save does not bring the module back";
+    ASSERT_TRUE(m_sim.goOn(kSaved));
 
     // The channel's next alarm is shown and recorded.
     ASSERT_TRUE(e2e::waitFor([&] { return lines(kChannel, 1, kEdited).size() == 2; }, 15000)) << logs();

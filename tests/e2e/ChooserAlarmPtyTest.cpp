@@ -22,10 +22,11 @@
 namespace {
 
 constexpr int kModule = 1;
-// The channels whose first faults the simulator raises, one after the other
-// (the first that comes while the chooser is up is the test's).
+// The channels whose first faults the simulator raises, one after the other,
+// once the chooser is up (the test makes this file then).
 const int kChannels[] = {3, 4, 5, 6};
-constexpr double kFirstFaultAtSeconds = 6.0;
+const char* const kChooserUp = "chooser-up";
+constexpr double kFirstFaultAtSeconds = 1.0;
 constexpr double kFaultsApartSeconds = 6.0;
 
 class ChooserAlarmPty : public e2e::InProcessProgram {
@@ -35,7 +36,7 @@ protected:
         prepare();
         saveWorkingFile({{kModule, 1}});
         assemble();
-        QByteArray script;
+        QByteArray script = QByteArray("0 wait ") + kChooserUp + "\n";
         double at = kFirstFaultAtSeconds;
         for (int c : kChannels) {
             script += QStringLiteral("%1 event %2 %3 3 1\n").arg(at).arg(kModule).arg(c).toLatin1();
@@ -93,7 +94,10 @@ TEST_F(ChooserAlarmPty, AnAlarmWhileTheOpenChooserIsUpIsShownAndTheStopEndsTheRu
     });
     bool chooserSeen = false;
     QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] { chooserSeen = chooserSeen || chooser(); });
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!chooserSeen && chooser())
+            chooserSeen = m_sim.goOn(kChooserUp);
+    });
     look.start(10);
     // A chooser that stays would hang the test: it fails instead.
     QTimer safety;

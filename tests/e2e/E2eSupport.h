@@ -177,9 +177,10 @@ public:
     SimulatorProgram(const SimulatorProgram&) = delete;
     SimulatorProgram& operator=(const SimulatorProgram&) = delete;
 
-    // Starts it with "--link link", then args and "-v"; true once the link is there.
+    // Starts it with "--link link", then args and "-v", in folder; true once the link is there.
     bool start(const QString& link, const QStringList& args, const QString& folder)
     {
+        m_folder = folder;
         QObject::connect(&m_process, &QProcess::readyReadStandardError,
                          [this] { m_log += m_process.readAllStandardError(); });
         startHeadless(m_process, testing_support::binFolder() + QStringLiteral("/modsim"),
@@ -194,11 +195,18 @@ public:
         if (!m_process.waitForFinished(10000))
             m_process.kill();
     }
+    // Lets its script go on past its line "wait name": the test is ready for what comes next.
+    bool goOn(const QString& name) const
+    {
+        QFile f(m_folder + QLatin1Char('/') + name);
+        return f.open(QIODevice::WriteOnly);
+    }
     const QString& log() const { return m_log; }
     qint64 processId() const { return m_process.processId(); }
 
 private:
     testing_support::ChildProgram m_process;
+    QString m_folder;
     QString m_log;
 };
 

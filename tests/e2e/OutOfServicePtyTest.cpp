@@ -30,7 +30,6 @@ protected:
         assemble();
         startSimulator(QString("%1:1,%2:1").arg(kInService).arg(kOutOnTheBus),
                        QString("0 state %1 2 1\n0 state %2 3 1\n").arg(kInService).arg(kOutOnTheBus).toLatin1());
-        e2e::waitFor([] { return false; }, 300);
     }
 
     size_t requestsTo(int module) const

@@ -34,11 +34,9 @@ namespace {
 // address:model, as the simulator's --modules takes them.
 const std::vector<std::pair<int, int>> kModules = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 1}, {7, 3}, {8, 1}};
 constexpr int kSwitchedOff = 6;
-// When the simulator switches it off, counted from the simulator's start:
-// time enough for the program to start, synchronise the bus (the type
-// queries of models 3 and 4 and the event counts of models 4 and 5 wait out
-// their time-outs) and read every module once.
-constexpr int kOffAtMs = 16000;
+// The simulator switches it off once the test has seen every module polled
+// (it makes this file).
+const QString kAllPolled = QStringLiteral("all-polled");
 // A read without a reply is given up after a second (and the reply's line time).
 constexpr int kReadTimeoutMs = 1000;
 
@@ -77,7 +75,7 @@ protected:
         ASSERT_TRUE(e2e::appendIniSection(m_folder + "/PLX2.ini", "Ports", {"COM1=" + m_link}));
         QFile script(m_folder + "/actions.txt");
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("%1 off %2\n").arg(kOffAtMs / 1000.0).arg(kSwitchedOff).toLatin1());
+        script.write(QStringLiteral("0 wait %1\n0 off %2\n").arg(kAllPolled).arg(kSwitchedOff).toLatin1());
     }
 
     void TearDown() override
@@ -175,20 +173,23 @@ TEST_F(PollingPty, PollsEveryModuleAndDeclaresOneSwitchedOffMissingAfterThreeFai
         all.insert(m.first);
     ASSERT_TRUE(e2e::waitFor([&] { return polled() == all; }, 30000)) << "polled: " << polled().size() << "\n"
                                                                        << logs();
-    ASSERT_LT(m_clock.elapsed(), kOffAtMs) << "the program took too long to start for this test";
     EXPECT_EQ(e2e::wordLines(trace(), "COMM", "START").size(), 1u);
     EXPECT_EQ(e2e::wordLines(trace(), "COMM", "SYNCHR").size(), 1u);
     EXPECT_TRUE(modulesWith(1).empty()) << "found by the synchronisation, not announced";
 
     // Switched off: three reads without a reply, a second each, make it missing.
-    ASSERT_TRUE(e2e::waitFor([&] { return !modulesWith(0).empty(); }, kOffAtMs + 20000 - int(m_clock.elapsed())))
-        << logs();
+    const qint64 offAt = m_clock.elapsed();
+    {
+        QFile go(m_folder + "/" + kAllPolled);
+        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(e2e::waitFor([&] { return !modulesWith(0).empty(); }, 20000)) << logs();
     const qint64 missingAt = m_clock.elapsed();
     EXPECT_EQ(modulesWith(0), std::set<int>{kSwitchedOff});
     // Never sooner than three time-outs after the switch; on an idle machine
     // about 4 s after it (three time-outs and the rounds of the others).
-    EXPECT_GE(missingAt, kOffAtMs + EventDispatcher::ErrorsToMissing * kReadTimeoutMs - 100);
-    EXPECT_LE(missingAt, kOffAtMs + 12000);
+    EXPECT_GE(missingAt, offAt + EventDispatcher::ErrorsToMissing * kReadTimeoutMs - 100);
+    EXPECT_LE(missingAt, offAt + 12000);
     const auto disappeared = e2e::eventLines(trace(), EventClass::ChnlPresence, 0, kSwitchedOff);
     ASSERT_EQ(disappeared.size(), 1u);
     EXPECT_EQ(disappeared[0].state, "DISAPP");

@@ -36,6 +36,9 @@ constexpr int kChannel = 3;
 // A channel alarm with no parameter prints with sequence 5.
 constexpr int kAlarmSequence = 5;
 constexpr const char* kPrintText = "BOILER ROOM SMOKE";
+// The simulator raises an alarm once the test makes each of these files.
+const char* const kReadyForAlarm = "ready-for-alarm";
+const char* const kReadyForNext = "ready-for-next";
 
 class PrinterPty : public e2e::InProcessProgram {
 protected:
@@ -67,10 +70,10 @@ protected:
 
         assemble();
         PollingSeams::installed().newDetector = [] { return plat::ComPtr<Stillmark::_ActivityDetect>(); };
-        // Alarms now and then, so that one comes after the printer is set up.
+        // An alarm once the test makes each file.
         QByteArray script;
-        for (int at = 4; at <= 40; at += 4)
-            script += QString("%1 event %2 %3 1\n").arg(at).arg(kModule).arg(kChannel).toLatin1();
+        for (const char* ready : {kReadyForAlarm, kReadyForNext})
+            script += QString("0 wait %1\n0 event %2 %3 1\n").arg(ready).arg(kModule).arg(kChannel).toLatin1();
         startSimulator(QString("%1:1").arg(kModule), script);
     }
 
@@ -117,6 +120,7 @@ TEST_F(PrinterPty, AfterYesTheNextAlarmIsPrintedOnTheNewPortWithItsSequences)
     ASSERT_EQ(gConfig->PrtSettings(), "COM2:9600,N,8,1");
     ASSERT_EQ(gConfig->PrinterInitString(0), "1B 40");
     ASSERT_EQ(gConfig->PrinterInitString(kAlarmSequence), "1B 72 33 1B 45 1B 2D 31");
+    ASSERT_TRUE(m_sim.goOn(kReadyForAlarm));
 
     QByteArray printed;
     ASSERT_TRUE(e2e::waitFor(
@@ -166,12 +170,14 @@ TEST_F(PrinterPty, APrinterSwitchedOffAtAnAutomaticStartPrintsTheAlarmsOnceItIsO
         if (ev.Panel() == kModule && ev.Chnl() == kChannel)
             ++alarms;
     });
+    ASSERT_TRUE(m_sim.goOn(kReadyForAlarm));
     ASSERT_TRUE(e2e::waitFor([&] { return alarms > 0; }, 20000)) << simTail();
 
     // The printer is switched on: the next alarm is printed.
     const int missed = m_failures[printer.get()];
     EXPECT_GE(missed, 2) << "the start and the alarm";
     ASSERT_TRUE(fifo.openReader());
+    ASSERT_TRUE(m_sim.goOn(kReadyForNext));
     QByteArray printed;
     ASSERT_TRUE(e2e::waitFor(
         [&] {

@@ -16,27 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-// Whether pid is a module simulator still running: not ended, not an ended
-// one waiting to be reaped, not another program that got the pid since.
-bool simulatorRuns(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) state ..."
-    const QByteArray s = stat.readAll();
-    const qsizetype open = s.indexOf('(');
-    const qsizetype close = s.lastIndexOf(')');
-    if (open < 0 || close < open || s.size() < close + 3)
-        return false;
-    const char state = s.at(close + 2);
-    return s.mid(open + 1, close - open - 1) == "modsim" && state != 'Z' && state != 'X';
-}
-
-} // namespace
-
 TEST(SimulatorProgram, EndsWithTheTestProcessThatStartedItWhenThatAborts)
 {
     ASSERT_TRUE(QFile::exists(testing_support::binFolder() + "/modsim")) << "modsim is not built";
@@ -55,7 +34,7 @@ TEST(SimulatorProgram, EndsWithTheTestProcessThatStartedItWhenThatAborts)
     ASSERT_TRUE(sim && *sim > 0) << "the test process started no simulator";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "the test process crashed";
 
-    const bool ended = e2e::waitFor([&] { return !simulatorRuns(pid_t(*sim)); }, 10000);
+    const bool ended = e2e::waitFor([&] { return !testing_support::programRuns(pid_t(*sim), "modsim"); }, 10000);
     EXPECT_TRUE(ended) << "the simulator (process " << *sim << ") outlived the test process that started it";
     if (!ended)
         ::kill(pid_t(*sim), SIGKILL);

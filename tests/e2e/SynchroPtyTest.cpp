@@ -58,9 +58,8 @@ protected:
         for (const e2e::ConfiguredModule& m : kModules)
             modules << QString("%1:%2").arg(m.address).arg(m.model);
         // Active before the program starts: module 1's channels 3 and 8, module 3's channel 2.
+        // The script's lines at second 0 have run once the simulator serves the line.
         startSimulator(modules.join(','), "0 state 1 3 1\n0 state 1 8 2\n0 state 3 2 1\n");
-        // The script's first lines have run once the simulator answers.
-        e2e::waitFor([] { return false; }, 300);
     }
 
     QStringList requestsTo(int module) const

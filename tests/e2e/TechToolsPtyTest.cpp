@@ -26,9 +26,11 @@ namespace {
 
 constexpr int kModule = 1;
 constexpr int kChannel = 3;
-// The simulator's events on the channel, in seconds from its start.
-constexpr double kOutOfServiceEventAt = 6;
-constexpr double kBackInServiceEventAt = 12;
+// The simulator's events on the channel come once the test makes these files:
+// an alarm once the channel is out of service, its next event once its
+// standing alarm has been traced back in service.
+const char* const kTakenOut = "taken-out";
+const char* const kStandingTraced = "standing-traced";
 
 class TechToolsPty : public e2e::InProcessProgram {
 protected:
@@ -46,9 +48,9 @@ protected:
         }
         assemble();
         startSimulator("1:1,2:2,3:5",
-                       QString("%1 event %3 %4 1\n%2 event %3 %4 2\n")
-                           .arg(kOutOfServiceEventAt)
-                           .arg(kBackInServiceEventAt)
+                       QString("0 wait %1\n0 event %3 %4 1\n0 wait %2\n0 event %3 %4 2\n")
+                           .arg(kTakenOut)
+                           .arg(kStandingTraced)
                            .arg(kModule)
                            .arg(kChannel)
                            .toLatin1());
@@ -101,6 +103,7 @@ TEST_F(TechToolsPty, TheScanFindsTheModulesAndAChannelOutOfServiceIsNotTraced)
     outOfService(true);
     ASSERT_TRUE(gConfig->Panel(kModule)->Channel(kChannel)->OutOfOrder());
     const size_t before = channelLines();
+    ASSERT_TRUE(m_sim.goOn(kTakenOut));
     ASSERT_TRUE(e2e::waitFor([] { return gConfig->Panel(kModule)->Channel(kChannel)->State() == 1; }, 20000))
         << m_sim.log().right(2000).toStdString();
     e2e::waitFor([] { return false; }, 500);
@@ -111,6 +114,7 @@ TEST_F(TechToolsPty, TheScanFindsTheModulesAndAChannelOutOfServiceIsNotTraced)
     // Back in service, its standing alarm is read again and traced, then its next event.
     ASSERT_TRUE(e2e::waitFor([&] { return channelLines() > before; }, 20000))
         << "back in service, its alarm is traced: " << m_sim.log().right(2000).toStdString();
+    ASSERT_TRUE(m_sim.goOn(kStandingTraced));
     EXPECT_TRUE(e2e::waitFor([&] { return channelLines() > before + 1; }, 20000));
     EXPECT_EQ(gConfig->Panel(kModule)->Channel(kChannel)->State(), 2);
     EXPECT_TRUE(m_reports.isEmpty()) << m_reports.join("; ").toStdString();

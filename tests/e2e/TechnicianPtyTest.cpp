@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kModule = 3;
 
+const char* const kFirstSeen = "first-lamps-seen";
+
 class TechnicianPty : public e2e::InProcessProgram {
 protected:
     void SetUp() override
@@ -35,9 +37,10 @@ protected:
             ASSERT_EQ(config.Save(plat::AppIdentity::programFile(".dat")), -1);
         }
         assemble();
-        // Channel 2 active from the start; three seconds on it is back to
-        // normal and channel 5 has its first fault.
-        startSimulator(QString("%1:4").arg(kModule), "0 state 3 2 1\n3 state 3 2 0\n3 state 3 5 3\n");
+        // Channel 2 active from the start; once the test has seen that on
+        // the lamps it is back to normal and channel 5 has its first fault.
+        startSimulator(QString("%1:4").arg(kModule),
+                       QByteArray("0 state 3 2 1\n0 wait ") + kFirstSeen + "\n0 state 3 2 0\n0 state 3 5 3\n");
     }
 };
 
@@ -59,6 +62,7 @@ TEST_F(TechnicianPty, TheLampsFollowTheModuleAndTheLampTestReachesIt)
         auto tags = [s] { return QString("%1 %2").arg(s->LampTag(2), s->LampTag(5)); };
         if (e2e::waitFor([&] { return tags() == "1 0"; }, 5000))
             seen << tags();
+        EXPECT_TRUE(m_sim.goOn(kFirstSeen));
         if (e2e::waitFor([&] { return tags() == "0 3"; }, 8000))
             seen << tags();
         // The blink shows what was read: channel 5 blinks at the fast pace.

@@ -5,7 +5,9 @@
 // ends it when the thread that started it ends: tests start their children
 // from their main thread.
 
+#include <QFile>
 #include <QProcess>
+#include <QStringList>
 
 #include <csignal>
 #include <cstdio>
@@ -63,6 +65,32 @@ std::optional<T> answerOfForkedChild(const std::function<void(int out)>& work, i
     if (status)
         *status = reaped;
     return answered ? std::optional<T>(answer) : std::nullopt;
+}
+
+// A program that the program under test starts, out of the test's reach, run
+// as setpriv's command so that it ends with the process that starts it:
+// kEndingWithStarter, with endingWithStarter(command) as its arguments.
+inline const QString kEndingWithStarter = QStringLiteral("setpriv");
+inline QStringList endingWithStarter(const QStringList& command)
+{
+    return QStringList{QStringLiteral("--pdeathsig"), QStringLiteral("KILL")} + command;
+}
+
+// Whether pid is a program of that name still running: not ended, not an
+// ended one waiting to be reaped, not another program that got the pid since.
+inline bool programRuns(pid_t pid, const QByteArray& name)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ..."
+    const QByteArray s = stat.readAll();
+    const qsizetype open = s.indexOf('(');
+    const qsizetype close = s.lastIndexOf(')');
+    if (open < 0 || close < open || s.size() < close + 3)
+        return false;
+    const char state = s.at(close + 2);
+    return s.mid(open + 1, close - open - 1) == name && state != 'Z' && state != 'X';
 }
 
 // A QProcess whose program ends with the test.

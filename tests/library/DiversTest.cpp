@@ -1,6 +1,7 @@
 #include "library/Divers.h"
 #include "platform/Regional.h"
 #include "platform/RtError.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -189,8 +190,10 @@ TEST_F(DiversTest, LaunchAndWaitForAppWaitsForTheEndInTheGivenFolder)
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkdir("work dir");
     const QString work = dir.path() + "/work dir";
-    // The program's working folder is AppDir; the file appears only once it has ended.
-    EXPECT_TRUE(d->LaunchAndWaitForApp("sh", work, "-c \"sleep 0.2; echo done > out.txt\""));
+    // The program's working folder is AppDir; the file appears only once it
+    // has ended. It ends with the test however that ends.
+    const QString command = testing_support::endingWithStarter({"sh"}).join(' ') + " -c \"sleep 0.2; echo done > out.txt\"";
+    EXPECT_TRUE(d->LaunchAndWaitForApp(testing_support::kEndingWithStarter, work, command));
     QFile out(work + "/out.txt");
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll().trimmed(), "done");

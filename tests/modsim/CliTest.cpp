@@ -106,15 +106,11 @@ TEST(ModsimProgram, ServesRawFramesOnItsPseudoTerminalLink)
     {
         Line line(link);
         ASSERT_TRUE(line.isOpen());
+        // The script's lines at second 0 ran before the line was served:
+        // the first request finds the event in the count register.
+        EXPECT_EQ(line.transact(withCrc({0x01, 0x03, 0x00, 0x90, 0x00, 0x01}), 7), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
         // Module 1's type: 01 03 02 00 01 79 84.
         EXPECT_EQ(line.transact(withCrc({0x01, 0x03, 0x00, 0x84, 0x00, 0x01}), 7), withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
-        // The script's event shows in the count register once the script has run.
-        QByteArray count;
-        for (int i = 0; i < 50 && count != withCrc({0x01, 0x03, 0x02, 0x00, 0x01}); ++i) {
-            count = line.transact(withCrc({0x01, 0x03, 0x00, 0x90, 0x00, 0x01}), 7);
-            QThread::msleep(20);
-        }
-        EXPECT_EQ(count, withCrc({0x01, 0x03, 0x02, 0x00, 0x01}));
         // Channel 3, param 0, code 1; the low nibble and second word are the module clock.
         const QByteArray entry = line.transact(withCrc({0x01, 0x03, 0x00, 0x92, 0x00, 0x02}), 9);
         ASSERT_EQ(entry.size(), 9);

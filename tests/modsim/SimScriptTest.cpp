@@ -4,6 +4,8 @@
 
 #include "tests/support/VirtualClock.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using modsim::ScriptAction;
@@ -55,6 +57,51 @@ TEST(SimScript, RunsTheActionsInTimeOrder)
     EXPECT_TRUE(script.finished());
 }
 
+TEST(SimScript, AWaitHoldsTheLinesAfterItUntilItsFileIsMadeAndTheirSecondsCountFromThen)
+{
+    testing_support::VirtualClock clock;
+    modsim::Simulator sim(clock);
+    sim.addModule(1, 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    const QString done = dir.filePath(QStringLiteral("done"));
+    SimScript script;
+    QString error;
+    ASSERT_TRUE(script.parse(QStringLiteral("3 event 1 3 1\n"
+                                            "1 wait %1\n"
+                                            "2 off 1\n"
+                                            "0 on 1\n"
+                                            "0 wait %2\n"
+                                            "0 event 1 4 1\n")
+                                 .arg(ready, done),
+                             &error))
+        << error.toStdString();
+    ASSERT_EQ(script.actions().size(), 6u);
+    EXPECT_EQ(script.actions()[1].kind, ScriptAction::Kind::Wait) << "the wait stays after the lines before it";
+    EXPECT_EQ(script.actions()[2].kind, ScriptAction::Kind::On) << "the lines after it in time order";
+
+    // The lines before the wait run in their time, whatever the wait's own second.
+    EXPECT_EQ(script.runDue(sim, 2999), 0);
+    EXPECT_EQ(script.runDue(sim, 3000), 1);
+    EXPECT_EQ(sim.module(1)->pendingEvents(), 1);
+    // No file: nothing after the wait runs, however long.
+    EXPECT_EQ(script.runDue(sim, 600000), 0);
+    EXPECT_TRUE(sim.module(1)->isOn());
+    ASSERT_TRUE(QFile(ready).open(QIODevice::WriteOnly));
+    EXPECT_EQ(script.runDue(sim, 600100), 2) << "the wait and the line at its end";
+    EXPECT_EQ(script.nextAtMs(), 602100) << "seconds from the end of the wait";
+    EXPECT_EQ(script.runDue(sim, 602099), 0);
+    EXPECT_TRUE(sim.module(1)->isOn());
+    EXPECT_EQ(script.runDue(sim, 602100), 1);
+    EXPECT_FALSE(sim.module(1)->isOn());
+    EXPECT_EQ(script.runDue(sim, 700000), 0);
+    ASSERT_TRUE(QFile(done).open(QIODevice::WriteOnly));
+    EXPECT_EQ(script.runDue(sim, 700020), 2);
+    EXPECT_EQ(sim.module(1)->pendingEvents(), 2);
+    EXPECT_TRUE(script.finished());
+}
+
 TEST(SimScript, ReportsTheLineOfABadAction)
 {
     const struct {
@@ -70,6 +117,8 @@ TEST(SimScript, ReportsTheLineOfABadAction)
         {"1 fault 1 sometimes", "unknown fault"},
         {"1 off", "module"},
         {"-1 on 1", "time"},
+        {"1 wait", "module"},
+        {"1 wait two files", "one file"},
     };
     for (const auto& c : cases) {
         SimScript script;

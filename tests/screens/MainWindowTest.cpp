@@ -4,16 +4,39 @@
 
 #include "platform/Regional.h"
 #include "platform/SystemKeyboard.h"
+#include "tests/harness/ChildProgram.h"
 #include "tests/support/ModalAnswers.h"
 #include "tests/screens/ScreensFixture.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
+// The desktop keyboard that the program starts in these tests: a sleeper
+// that ends with the test's process however that ends.
+void useTestKeyboard()
+{
+    plat::SystemKeyboard::setProgram(testing_support::kEndingWithStarter,
+                                     testing_support::endingWithStarter({"sleep", "30"}));
+}
+
 class MainWindow : public ScreensFixture {
 protected:
+    void SetUp() override
+    {
+        ScreensFixture::SetUp();
+        useTestKeyboard();
+    }
     void TearDown() override
     {
         plat::SystemKeyboard::end();
@@ -184,7 +207,6 @@ TEST_F(MainWindow, TheLoginButtonAndItsCaptionShowTheNewLevel)
 
 TEST_F(MainWindow, F12AndSaveAsBringTheDesktopKeyboardTheSaveStepDoesNot)
 {
-    plat::SystemKeyboard::setProgram("sleep", {"30"});
     wMain* main = showMain();
     QTest::keyClick(main, Qt::Key_F12);
     EXPECT_TRUE(plat::SystemKeyboard::running());
@@ -211,6 +233,42 @@ TEST_F(MainWindow, F12AndSaveAsBringTheDesktopKeyboardTheSaveStepDoesNot)
     wMain::setFileDialog([&](QWidget*, const QString&, bool, const QString&, const QString&) { return file; });
     main->imgNavig_Click(wMain::NavigSaveAs);
     EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST(MainWindowKeyboard, TheTestsKeyboardEndsWithTheTestProcessWhenThatAborts)
+{
+    // A test process of its own: the program starts the keyboard, the test
+    // says which process that is, and crashes.
+    int status = 0;
+    const std::optional<qint64> keyboard = testing_support::answerOfForkedChild<qint64>([](int out) {
+        const rlimit noCoreFile{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCoreFile);
+        useTestKeyboard();
+        qint64 pid = 0;
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(::getpid()));
+        if (plat::SystemKeyboard::start() && children.open(QIODevice::ReadOnly))
+            pid = children.readAll().trimmed().split(' ').first().toLongLong();
+        // setpriv asks for the signal before it runs its command (a crash
+        // before that leaves the command running, as with any program).
+        QElapsedTimer armed;
+        armed.start();
+        while (pid > 0 && !testing_support::programRuns(pid_t(pid), "sleep") && armed.elapsed() < 10000)
+            QThread::msleep(1);
+        (void)!::write(out, &pid, sizeof pid);
+        std::abort();
+    }, 30000, &status);
+    ASSERT_TRUE(keyboard && *keyboard > 0) << "the program started no keyboard";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "the test process crashed";
+
+    const auto runs = [&] { return testing_support::programRuns(pid_t(*keyboard), "sleep"); };
+    QElapsedTimer waited;
+    waited.start();
+    while (runs() && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    const bool ended = !runs();
+    EXPECT_TRUE(ended) << "the keyboard (process " << *keyboard << ") outlived the test process that started it";
+    if (!ended)
+        ::kill(pid_t(*keyboard), SIGKILL);
 }
 
 TEST_F(MainWindow, TheFileButtonsRunTheCommandsOnTheWindowAndTheEngine)

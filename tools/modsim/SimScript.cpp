@@ -1,5 +1,6 @@
 #include "tools/modsim/SimScript.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ constexpr Verb kVerbs[] = {
     {"fault", ScriptAction::Kind::Fault, 1, 2},
     {"off", ScriptAction::Kind::Off, 0, 0},
     {"on", ScriptAction::Kind::On, 0, 0},
+    {"wait", ScriptAction::Kind::Wait, 0, 0}, // the file in place of the module
 };
 
 } // namespace
@@ -63,6 +65,12 @@ std::optional<ScriptAction> SimScript::parseLine(const QString& line, QString* e
     ScriptAction a;
     a.atMs = std::llround(seconds * 1000.0);
     a.kind = verb->kind;
+    if (a.kind == ScriptAction::Kind::Wait) {
+        if (f.size() > 3)
+            return fail(QStringLiteral("\"wait\" takes one file, without blanks"));
+        a.file = f[2];
+        return a;
+    }
     const auto module = number(f[2]);
     if (!module)
         return fail(QStringLiteral("bad module \"%1\"").arg(f[2]));
@@ -94,6 +102,7 @@ bool SimScript::parse(const QString& text, QString* error)
 {
     m_actions.clear();
     m_next = 0;
+    m_sinceMs = 0;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         QString why;
@@ -110,8 +119,15 @@ bool SimScript::parse(const QString& text, QString* error)
         a->line = i + 1;
         m_actions.push_back(*a);
     }
-    std::stable_sort(m_actions.begin(), m_actions.end(),
-                     [](const ScriptAction& x, const ScriptAction& y) { return x.atMs < y.atMs; });
+    // Each wait ends the part of the script before it: that part's lines run
+    // in time order, then the wait; the next part's times count from its end.
+    for (auto from = m_actions.begin(); from != m_actions.end();) {
+        const auto wait = std::find_if(from, m_actions.end(), [](const ScriptAction& a) {
+            return a.kind == ScriptAction::Kind::Wait;
+        });
+        std::stable_sort(from, wait, [](const ScriptAction& x, const ScriptAction& y) { return x.atMs < y.atMs; });
+        from = wait == m_actions.end() ? wait : wait + 1;
+    }
     return true;
 }
 
@@ -119,7 +135,7 @@ std::optional<qint64> SimScript::nextAtMs() const
 {
     if (finished())
         return std::nullopt;
-    return m_actions[m_next].atMs;
+    return m_sinceMs + m_actions[m_next].atMs;
 }
 
 bool SimScript::apply(Simulator& sim, const ScriptAction& a)
@@ -139,6 +155,8 @@ bool SimScript::apply(Simulator& sim, const ScriptAction& a)
         return sim.setPower(a.module, false);
     case ScriptAction::Kind::On:
         return sim.setPower(a.module, true);
+    case ScriptAction::Kind::Wait:
+        return true; // runDue holds it until its file is there
     }
     return false;
 }
@@ -146,8 +164,14 @@ bool SimScript::apply(Simulator& sim, const ScriptAction& a)
 int SimScript::runDue(Simulator& sim, qint64 elapsedMs, QStringList* warnings)
 {
     int ran = 0;
-    while (m_next < m_actions.size() && m_actions[m_next].atMs <= elapsedMs) {
-        const ScriptAction& a = m_actions[m_next++];
+    while (m_next < m_actions.size() && m_sinceMs + m_actions[m_next].atMs <= elapsedMs) {
+        const ScriptAction& a = m_actions[m_next];
+        if (a.kind == ScriptAction::Kind::Wait) {
+            if (!QFileInfo::exists(a.file))
+                break;
+            m_sinceMs = elapsedMs;
+        }
+        ++m_next;
         if (!apply(sim, a) && warnings)
             warnings->append(QStringLiteral("line %1: not applied (no such module, or a value the module cannot take)").arg(a.line));
         ++ran;

@@ -1,7 +1,8 @@
 #pragma once
 // Timed actions for the command-line simulator, read from a small text format
 // (one action a line; see README.md): raise events, set channel states and
-// status words, set faults, switch modules off and on.
+// status words, set faults, switch modules off and on, and wait for a file
+// that the one running the simulator makes when the next lines may come.
 
 #include "tools/modsim/Simulator.h"
 
@@ -14,13 +15,14 @@
 namespace modsim {
 
 struct ScriptAction {
-    enum class Kind { Event, State, Status, Fault, Off, On };
-    qint64 atMs = 0; // from the start of the run
+    enum class Kind { Event, State, Status, Fault, Off, On, Wait };
+    qint64 atMs = 0; // from the start of the run, or from the end of the wait before it
     Kind kind = Kind::Event;
     int module = 0;
     std::vector<int> numbers; // event: channel, code, param; state: channel, state; status: word
     QString faultName;
     std::optional<int> faultParam;
+    QString file; // wait: made when the lines after it may come
     int line = 0;
 };
 
@@ -34,8 +36,9 @@ public:
     const std::vector<ScriptAction>& actions() const { return m_actions; }
 
     // Carries out the actions due by elapsedMs that have not run yet, in time
-    // order; returns the number run. An action on a module the simulator does
-    // not have is reported through *warnings and skipped.
+    // order, up to a wait whose file is not there yet; returns the number run
+    // (a wait that ended counts). An action on a module the simulator does not
+    // have is reported through *warnings and skipped.
     int runDue(Simulator& sim, qint64 elapsedMs, QStringList* warnings = nullptr);
     bool finished() const { return m_next >= m_actions.size(); }
     std::optional<qint64> nextAtMs() const;
@@ -45,6 +48,7 @@ public:
 private:
     std::vector<ScriptAction> m_actions;
     size_t m_next = 0;
+    qint64 m_sinceMs = 0; // when the last wait ended
 };
 
 } // namespace modsim

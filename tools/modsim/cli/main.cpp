@@ -171,6 +171,13 @@ int main(int argc, char* argv[])
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // The lines at second 0 have run before the line is served: the first
+    // request already finds the state they set.
+    QStringList startWarnings;
+    script.runDue(sim, 0, &startWarnings);
+    for (const QString& w : startWarnings)
+        say(QStringLiteral("%1: %2").arg(scriptFile, w));
+
     modsim::PtyServer server(sim);
     const bool opened = link.isEmpty() ? server.openDevice(device, &error) : server.openLink(link, &error);
     if (!opened) {
