@@ -3,7 +3,9 @@
 // trace log holds, the INI keys written, the events sent and the sound files
 // written; then the single points of the start one by one.
 
+#include "platform/AtomicFile.h"
 #include "platform/Database.h"
+#include "platform/ProfileFile.h"
 #include "platform/Values.h"
 #include "program/core/Config.h"
 #include "program/core/ErrorHandling.h"
@@ -210,6 +212,90 @@ TEST_F(Startup, WritesEachSoundNumberOnceAndLeavesExistingFiles)
     EXPECT_EQ(readBytes(folder() + "/AlarmSound12.wav"), expected);
     // Written through a temporary name: nothing else is left in the folder.
     EXPECT_TRUE(QDir(folder()).entryList({"*.wav.*", "*.tmp"}, QDir::Files).isEmpty());
+}
+
+// What a cut between the write of a new copy and its rename leaves beside the
+// file: the temporary copy, whole. Answers its name.
+QString leftoverOf(const std::function<void()>& write)
+{
+    QString temp;
+    QByteArray bytes;
+    plat::AtomicFile::setBeforeRenameHook([&](const QString& path) {
+        temp = path;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+        return false;
+    });
+    write();
+    plat::AtomicFile::setBeforeRenameHook({});
+    if (temp.isEmpty())
+        return {};
+    QFile f(temp);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return QFileInfo(temp).fileName();
+}
+
+TEST_F(Startup, RemovesItsOwnLeftoverTemporaryFilesOnlyOnceItHoldsTheLock)
+{
+    writeWorkingFile(false);
+    const QByteArray working = readBytes(datFile());
+    const QString saveCopy = leftoverOf([] { ConfigClass().Save(datFile()); });
+    const QString iniCopy = leftoverOf([] { plat::ProfileFile::writeString("General", "LastEvent", "7", iniFile()); });
+    ASSERT_FALSE(saveCopy.isEmpty()) << "the save writes through a temporary file of ours";
+    ASSERT_FALSE(iniCopy.isEmpty());
+    ASSERT_EQ(readBytes(datFile()), working);
+    reports.clear();
+
+    struct Row {
+        QString name;
+        bool removed;
+    };
+    const Row rows[] = {
+        {saveCopy, true},
+        {iniCopy, true},
+        {".PLX2.dat.4711.0.tmp", true},
+        {".PLX2.ini.1.12.tmp", true},
+        {"PLX2.dat.bad", false},
+        {"PLX2.dat.backup", false},
+        {"PLX2.dat.Ab3xYz", false},
+        {"site.px2", false},
+        {".site.px2.4711.0.tmp", false},
+        {".PLX2.cfg.4711.0.tmp", false},
+        {"PLX2.dat.tmp", false},
+        {".PLX2.dat.tmp", false},
+        {".PLX2.dat.4711.tmp", false},
+        {".PLX2.dat.4711.x.tmp", false},
+        {".PLX2.dat.4711.0.1.tmp", false},
+        {".PLX2.ini.4711.0.tmp.keep", false},
+        {".plx2.ini.4711.0.tmp", false},
+        {"PLX2.ini.4711.0.tmp", false},
+        {"notes.txt", false},
+    };
+    for (const Row& r : rows)
+        if (!QFile::exists(folder() + "/" + r.name))
+            writeBytes(folder() + "/" + r.name, "kept?");
+    // A folder of the same shape is not a file of ours.
+    ASSERT_TRUE(QDir().mkpath(folder() + "/.PLX2.ini.9.9.tmp"));
+
+    // A second instance is refused before it touches anything of the running one's.
+    {
+        QLockFile other(plat::SingleInstance::lockFileName());
+        ASSERT_TRUE(other.tryLock(0));
+        Global::Main();
+        ASSERT_EQ(boxes, QStringList{Global::AppTitle + "|" + Global::SecondInstanceText});
+        for (const Row& r : rows)
+            EXPECT_TRUE(QFile::exists(folder() + "/" + r.name)) << r.name.toStdString();
+    }
+
+    Global::Main();
+    EXPECT_TRUE(reports.empty());
+    for (const Row& r : rows)
+        EXPECT_EQ(QFile::exists(folder() + "/" + r.name), !r.removed) << r.name.toStdString();
+    EXPECT_TRUE(QFileInfo(folder() + "/.PLX2.ini.9.9.tmp").isDir());
+    EXPECT_EQ(readBytes(datFile()), working);
+    EXPECT_EQ(loadedForms(true), QStringList{"wMain"});
 }
 
 TEST_F(Startup, IniValuesThatAreNoBooleanTakeTheDefault)
