@@ -12,11 +12,13 @@
 #include "program/core/IniKeys.h"
 #include "program/core/Login.h"
 #include "program/core/VEXfonctions.h"
+#include "program/core/dlgMessage.h"
 #include "tests/core/CoreProgramFixture.h"
 #include "tests/support/ModalAnswers.h"
 
 #include <QDate>
 #include <QLockFile>
+#include <random>
 #include <sqlite3.h>
 
 namespace {
@@ -408,6 +410,71 @@ TEST_F(Startup, WithoutTheDatabaseNoWindowIsShown)
     EXPECT_TRUE(loadedForms().isEmpty());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].name, "Config.OpenConfigBase");
+}
+
+TEST_F(Startup, ADamagedDatabaseIsToldByItsOwnErrorAlone)
+{
+    const QString cfg = folder() + "/PLX2.cfg";
+    const QByteArray good = readBytes(cfg);
+    QByteArray noise(64 * 1024, '\0');
+    std::mt19937 bytes(51);
+    for (char& b : noise)
+        b = char(bytes() & 0xff);
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        int error;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"truncated", [&] { writeBytes(cfg, good.left(good.size() / 2)); }, plat::dberr::UnrecognizedFormat,
+         "damaged"},
+        {"random bytes", [&] { writeBytes(cfg, noise); }, plat::dberr::UnrecognizedFormat, "not a database"},
+        {"empty", [&] { writeBytes(cfg, {}); }, plat::dberr::UnrecognizedFormat, "empty"},
+        {"a folder", [&] { ASSERT_TRUE(QFile::remove(cfg) && QDir().mkdir(cfg)); }, plat::dberr::CannotOpenFile,
+         "a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().rmdir(cfg);
+        writeBytes(cfg, good);
+        c.spoil();
+        // The program's own handler, each report noted as it comes.
+        reports.clear();
+        boxes.clear();
+        QStringList descriptions;
+        plat::setErrorReporter([&](const QString& name, const plat::RtError& e) {
+            reports.push_back({name, e.number()});
+            descriptions << e.description();
+            ErrorHandling::ShowError(name, e);
+        });
+        testing_support::ModalAnswers answers;
+        QStringList captions;
+        answers.on("dlgMessage", [&](plat::Form* f) {
+            auto* box = qobject_cast<dlgMessage*>(f);
+            answers.messages << box->txtMessage->toPlainText();
+            captions << box->cmdButton(0)->text();
+            box->cmdButton(0)->click();
+        });
+
+        Global::Main();
+
+        QStringList told;
+        for (const Report& r : reports)
+            told << QString("%1 %2").arg(r.name).arg(r.number);
+        EXPECT_EQ(told.join("; ").toStdString(), QString("Config.OpenConfigBase %1").arg(c.error).toStdString());
+        EXPECT_TRUE(descriptions.value(0).contains(cfg) && descriptions.value(0).contains(c.why))
+            << descriptions.value(0).toStdString();
+        EXPECT_EQ(answers.messages.size(), 1);
+        EXPECT_TRUE(answers.messages.value(0).startsWith(QString("Error Nr %1 : ").arg(c.error)))
+            << answers.messages.value(0).toStdString();
+        EXPECT_EQ(captions.join("; ").toStdString(), "&OK") << "the box's button is named without the database";
+        EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join("; ").toStdString();
+        EXPECT_EQ(boxes, QStringList{Global::AppTitle + "|" + Global::NoDatabaseText});
+        EXPECT_TRUE(loadedForms().isEmpty());
+        plat::SingleInstance::release();
+    }
+    QDir().rmdir(cfg);
 }
 
 TEST_F(Startup, AStopFromOutsideEndsTheRunOnceAndKeepsTheFirstCause)
