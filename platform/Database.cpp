@@ -293,7 +293,8 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString& path, const QStr
     if (!info.exists())
         fail(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
     if (info.isDir())
-        fail(dberr::CannotOpenFile, QStringLiteral("Cannot open the file '%1': it is a folder, not a database file.").arg(path));
+        fail(dberr::CannotOpenFile,
+             QStringLiteral("Cannot open the file '%1': it is a folder, not a database file.").arg(path));
     if (!info.isReadable())
         fail(dberr::CannotOpenFile,
              QStringLiteral("Cannot open the file '%1': permission to read it is denied.").arg(path));
