@@ -25,6 +25,12 @@ constexpr int kInvalidArgument = 3001;
     throw RtError(number, text, kSource);
 }
 
+// The engine's text for a file it cannot read as a database, with why.
+QString unrecognizedFormat(const QString& path, const QString& why)
+{
+    return QStringLiteral("Unrecognized database format '%1': %2.").arg(path, why);
+}
+
 QString quoted(const QString& identifier)
 {
     QString q = identifier;
@@ -74,8 +80,10 @@ public:
     [[noreturn]] void failSql(int rc) const
     {
         const int primary = rc & 0xff;
-        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
-            fail(dberr::UnrecognizedFormat, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        if (primary == SQLITE_CORRUPT)
+            fail(dberr::UnrecognizedFormat, unrecognizedFormat(path, QStringLiteral("the file is damaged")));
+        if (primary == SQLITE_NOTADB)
+            fail(dberr::UnrecognizedFormat, unrecognizedFormat(path, QStringLiteral("the file is not a database")));
         fail(kReservedError, QStringLiteral("Reserved error (%1).").arg(QString::fromUtf8(sqlite3_errmsg(db))));
     }
 
@@ -282,8 +290,11 @@ QByteArray Database::passwordDigest(const QByteArray& salt, const QString& passw
 std::unique_ptr<Database> Database::OpenDatabase(const QString& path, const QString& connect)
 {
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    if (!info.exists())
         fail(dberr::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+    if (info.isDir())
+        fail(dberr::CannotOpenFile,
+             QStringLiteral("Cannot open the file '%1': it is a folder, not a database file.").arg(path));
     if (!info.isReadable())
         fail(dberr::CannotOpenFile,
              QStringLiteral("Cannot open the file '%1': permission to read it is denied.").arg(path));
@@ -297,7 +308,10 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString& path, const QStr
     if (rc != SQLITE_OK)
         fail(dberr::CannotOpenFile, QStringLiteral("Cannot open the file '%1'.").arg(path));
 
-    const QString unrecognized = QStringLiteral("Unrecognized database format '%1'.").arg(path);
+    if (info.size() == 0)
+        fail(dberr::UnrecognizedFormat, unrecognizedFormat(path, QStringLiteral("the file is empty")));
+    const QString damaged = unrecognizedFormat(path, QStringLiteral("the file is damaged"));
+    const QString unrecognized = unrecognizedFormat(path, QStringLiteral("the file holds no configuration tables"));
 
     // A damaged file fails here rather than at some lookup in the middle of a run.
     {
@@ -306,7 +320,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const QString& path, const QStr
         const QString verdict = row ? columnValue(check, 0).toString() : QString();
         sqlite3_finalize(check);
         if (verdict != QLatin1String("ok"))
-            fail(dberr::UnrecognizedFormat, unrecognized);
+            fail(dberr::UnrecognizedFormat, damaged);
     }
 
     QByteArray salt, digest;

@@ -1,5 +1,5 @@
 #include "platform/ProfileFile.h"
-#include "platform/FileIo.h"
+#include "platform/AtomicFile.h"
 
 #include <functional>
 
@@ -13,7 +13,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -166,12 +165,6 @@ QHash<QString, CacheEntry>& cache()
     return c;
 }
 
-std::function<bool(const QString&)>& beforeRenameHook()
-{
-    static std::function<bool(const QString&)> h;
-    return h;
-}
-
 void remember(const QString& path, const Stamp& stamp, int64_t readAtNs, std::shared_ptr<const Lines> lines)
 {
     auto& c = cache();
@@ -237,79 +230,15 @@ Loaded load(const QString& path)
     return {true, true, lines};
 }
 
-// Writes the new content beside the target and renames it over the target,
-// which takes the rights and owner of old, the file it replaces (if any). On
-// any failure the target is untouched and the temporary file is removed.
-bool writeAtomically(const QString& target, const QByteArray& data, const struct stat* old)
+bool store(const QString& path, const Lines& lines)
 {
-    static std::atomic<unsigned> counter{0};
-    // Asked once: a file is rewritten at every event.
-    static const pid_t pid = ::getpid();
-    static const uid_t euid = ::geteuid();
-    static const gid_t egid = ::getegid();
-    const QByteArray nativeTarget = QFile::encodeName(target);
-    const QFileInfo info(target);
-
-    QByteArray tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + '.' +
-                                QString::number(pid) + '.' + QString::number(counter++) + ".tmp");
-        fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    auto fail = [&] {
-        const int err = errno;
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(tmp.constData());
-        errno = err;
-        return false;
-    };
-    if (old) {
-        // The replacement keeps the old file's rights and, where allowed, its owner.
-        (void)::fchmod(fd, old->st_mode & 07777);
-        if (old->st_uid != euid || old->st_gid != egid)
-            (void)!::fchown(fd, old->st_uid, old->st_gid);
-    }
-    // No fsync: the file is rewritten at every event ("LastEvent"), and a sync
+    // Read again at the next use: what the rename left is the file's to say.
+    cache().remove(path);
+    // No sync: the file is rewritten at every event ("LastEvent"), and a sync
     // each time would cap the event rate at the disk's. The rename keeps the
     // old file whole against a crash of the program, and ext4 orders a file's
     // data before a rename that replaces another.
-    if (!writeFully(fd, data))
-        return fail();
-    const int closeResult = ::close(fd);
-    fd = -1;
-    if (closeResult != 0)
-        return fail();
-    if (const auto& hook = beforeRenameHook(); hook && !hook(QFile::decodeName(tmp))) {
-        errno = EIO;
-        return fail();
-    }
-    if (::rename(tmp.constData(), nativeTarget.constData()) != 0)
-        return fail();
-    return true;
-}
-
-bool store(const QString& path, const Lines& lines)
-{
-    // The file that the change rewrites: a symbolic link stays a link to the new content.
-    QString target = path;
-    struct stat old{};
-    bool hadOld = ::lstat(QFile::encodeName(path).constData(), &old) == 0;
-    if (hadOld && S_ISLNK(old.st_mode)) {
-        const QString real = QFileInfo(path).canonicalFilePath();
-        if (!real.isEmpty())
-            target = real;
-        hadOld = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    }
-    // Read again at the next use: what the rename left is the file's to say.
-    cache().remove(path);
-    return writeAtomically(target, serialize(lines), hadOld ? &old : nullptr);
+    return AtomicFile::write(path, serialize(lines), false);
 }
 
 // Line breaks inside a name or a value would split the line and make new
@@ -545,8 +474,7 @@ QStringList sections(const QString& fileName)
 
 void setBeforeRenameHook(std::function<bool(const QString& tempPath)> hook)
 {
-    QMutexLocker lock(&mutex());
-    beforeRenameHook() = std::move(hook);
+    AtomicFile::setBeforeRenameHook(std::move(hook));
 }
 
 } // namespace plat::ProfileFile

@@ -1,5 +1,6 @@
 #include "program/core/ConfigClass.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Guard.h"
 #include "platform/RtError.h"
 #include "platform/Values.h"
@@ -8,11 +9,9 @@
 #include "program/core/Limits.h"
 #include "program/core/Version.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <random>
 
@@ -507,20 +506,13 @@ int32_t ConfigClass::Save(const QString& fileName)
         remark();
         return ConfigFile::kWriteFailed;
     }
-    // Written beside the target and renamed over it once flushed: a power cut
-    // or a full disk leaves the previous file whole.
-    QSaveFile file(fileName);
-    int error = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        error = QFileInfo(fileName).absoluteDir().exists() ? plat::rt::PathFileAccessError : plat::rt::PathNotFound;
-    else if (file.write(data) != data.size())
-        error = plat::rt::DiskFull;
-    else if (!file.commit())
-        error = plat::rt::DeviceIOError;
-    if (error) {
-        file.cancelWriting();
+    // Written beside the target and renamed over it once on disk: a power cut
+    // or a full disk leaves the previous file whole, and a temporary file that
+    // a cut leaves is removed at the next start.
+    if (!plat::AtomicFile::write(fileName, data, true)) {
+        const int err = errno;
         remark();
-        plat::reportError("ConfigClass.Save", plat::rtError(error));
+        plat::reportError("ConfigClass.Save", plat::errnoError(err));
         return ConfigFile::kWriteFailed;
     }
     return ConfigFile::kSaveOk;

@@ -3,6 +3,7 @@
 #include "VexLib22/VexLib22.h"
 #include "VexLib22/_LogFileClass.h"
 #include "platform/AppIdentity.h"
+#include "platform/AtomicFile.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
 #include "platform/Guard.h"
@@ -96,6 +97,17 @@ void dropSavedAlarmRows()
     for (const QString& key : keys)
         if (plat::IsNumeric(key))
             VEXfonctions::DelIniKey(IniKeys::LastAlarms, key);
+}
+
+// The temporary files of the working file's and the INI file's writes that a
+// cut before their rename left; only under the lock, where no other instance
+// may be writing them.
+void removeLeftoverTemporaries()
+{
+    if (!plat::SingleInstance::held())
+        return;
+    plat::AtomicFile::removeLeftovers(plat::AppIdentity::programFile(QStringLiteral(".dat")));
+    plat::AtomicFile::removeLeftovers(VEXfonctions::IniFileName());
 }
 
 // Keeps an unreadable working file as <name>.bad (replacing an older one), so
@@ -204,6 +216,7 @@ void steps()
         criticalBox()(AppTitle, SecondInstanceText);
         return;
     }
+    removeLeftoverTemporaries();
     // Opened before anything can fail, so that what follows is traced; a log
     // that does not open is told once the database gives the message box and
     // the configuration says whether anyone is there to answer it.

@@ -8,6 +8,7 @@
 #include "platform/Theme.h"
 #include "program/core/Config.h"
 #include "program/core/Global.h"
+#include "program/core/Globals.h"
 #include "program/core/TextIds.h"
 #include "program/core/FormNames.h"
 
@@ -61,16 +62,18 @@ namespace {
 struct ButtonDef {
     int textId;
     int result;
+    const char* plain;  // the caption while no database is open to give the text
 };
 
-// Each result's caption text.
-const ButtonDef kOk{TextIds::Ok, MsgResult::vbOK};
-const ButtonDef kCancel{TextIds::Cancel, MsgResult::vbCancel};
-const ButtonDef kAbort{TextIds::Abort, MsgResult::vbAbort};
-const ButtonDef kRetry{TextIds::Retry, MsgResult::vbRetry};
-const ButtonDef kIgnore{TextIds::Ignore, MsgResult::vbIgnore};
-const ButtonDef kYes{TextIds::Yes, MsgResult::vbYes};
-const ButtonDef kNo{TextIds::No, MsgResult::vbNo};
+// Each result's caption text. A box that tells why the database did not open
+// must not look its button up in that database.
+const ButtonDef kOk{TextIds::Ok, MsgResult::vbOK, "OK"};
+const ButtonDef kCancel{TextIds::Cancel, MsgResult::vbCancel, "Cancel"};
+const ButtonDef kAbort{TextIds::Abort, MsgResult::vbAbort, "Abort"};
+const ButtonDef kRetry{TextIds::Retry, MsgResult::vbRetry, "Retry"};
+const ButtonDef kIgnore{TextIds::Ignore, MsgResult::vbIgnore, "Ignore"};
+const ButtonDef kYes{TextIds::Yes, MsgResult::vbYes, "Yes"};
+const ButtonDef kNo{TextIds::No, MsgResult::vbNo, "No"};
 
 // The buttons of a set, left to right. A set the convention does not define
 // (5 to 7) gets OK, so that no box is ever left without a button.
@@ -85,12 +88,12 @@ std::vector<ButtonDef> buttonSet(int set)
     }
 }
 
-int textIdOfResult(int result)
+QString captionOfResult(int result)
 {
     for (const ButtonDef& d : {kOk, kCancel, kAbort, kRetry, kIgnore, kYes, kNo})
         if (d.result == result)
-            return d.textId;
-    return 0;
+            return gDatabase ? Config::GetText(d.textId) : QString::fromLatin1(d.plain);
+    return gDatabase ? Config::GetText(0) : QString();
 }
 
 const char* const kIconNames[] = {"message", "critical", "question", "exclamation", "information"};
@@ -291,7 +294,7 @@ void dlgMessage::applyCaptions()
         QPushButton* b = cmdButton(i);
         const QVariant tag = b->property("Tag");
         if (tag.isValid() && !tag.isNull())
-            b->setText(QStringLiteral("&") + Config::GetText(textIdOfResult(tag.toInt())));
+            b->setText(QStringLiteral("&") + captionOfResult(tag.toInt()));
     }
 }
 

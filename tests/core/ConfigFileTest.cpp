@@ -521,7 +521,7 @@ TEST_F(ConfigFile_, FailedSaveLeavesThePreviousFileWhole)
     EXPECT_FALSE(c->Panel(4)->Modified());
     EXPECT_FALSE(c->Mirrors()->Modified());
     EXPECT_TRUE(readFile(path) == golden());
-    EXPECT_EQ(QDir(testing_support::programFolder()).entryList(QDir::Files), QStringList{"PLX2.dat"})
+    EXPECT_EQ(QDir(testing_support::programFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"PLX2.dat"})
         << "no temporary file is left behind";
     // And with room again, the save replaces it.
     EXPECT_EQ(c->Save(path), -1);

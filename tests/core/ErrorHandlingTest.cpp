@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,8 +229,13 @@ TEST_F(ErrorReport, ATimerErrorWhileAReportWaitsGetsABoxOfItsOwn)
 TEST_F(ErrorReport, AFailingTextLookupInsideTheReportGoesToStderrNotToAnotherBox)
 {
     answerEveryBox();
-    // No database: every caption lookup of the box reports an error.
-    ReplaceDatabase(nullptr);
+    // No text table: every caption lookup of the box reports an error.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(testing_support::programFolder() + "/PLX2.cfg").constData(), &db),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE T_Language", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_TRUE(Config::OpenConfigBase());
     testing::internal::CaptureStderr();
     plat::guard(QStringLiteral("wMain.imgNavig_Click"), [] { plat::raise(plat::rt::InvalidProcedureCall); });
     const std::string err = testing::internal::GetCapturedStderr();

@@ -3,18 +3,22 @@
 // trace log holds, the INI keys written, the events sent and the sound files
 // written; then the single points of the start one by one.
 
+#include "platform/AtomicFile.h"
 #include "platform/Database.h"
+#include "platform/ProfileFile.h"
 #include "platform/Values.h"
 #include "program/core/Config.h"
 #include "program/core/ErrorHandling.h"
 #include "program/core/IniKeys.h"
 #include "program/core/Login.h"
 #include "program/core/VEXfonctions.h"
+#include "program/core/dlgMessage.h"
 #include "tests/core/CoreProgramFixture.h"
 #include "tests/support/ModalAnswers.h"
 
 #include <QDate>
 #include <QLockFile>
+#include <random>
 #include <sqlite3.h>
 
 namespace {
@@ -212,6 +216,90 @@ TEST_F(Startup, WritesEachSoundNumberOnceAndLeavesExistingFiles)
     EXPECT_TRUE(QDir(folder()).entryList({"*.wav.*", "*.tmp"}, QDir::Files).isEmpty());
 }
 
+// What a cut between the write of a new copy and its rename leaves beside the
+// file: the temporary copy, whole. Answers its name.
+QString leftoverOf(const std::function<void()>& write)
+{
+    QString temp;
+    QByteArray bytes;
+    plat::AtomicFile::setBeforeRenameHook([&](const QString& path) {
+        temp = path;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+        return false;
+    });
+    write();
+    plat::AtomicFile::setBeforeRenameHook({});
+    if (temp.isEmpty())
+        return {};
+    QFile f(temp);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return QFileInfo(temp).fileName();
+}
+
+TEST_F(Startup, RemovesItsOwnLeftoverTemporaryFilesOnlyOnceItHoldsTheLock)
+{
+    writeWorkingFile(false);
+    const QByteArray working = readBytes(datFile());
+    const QString saveCopy = leftoverOf([] { ConfigClass().Save(datFile()); });
+    const QString iniCopy = leftoverOf([] { plat::ProfileFile::writeString("General", "LastEvent", "7", iniFile()); });
+    ASSERT_FALSE(saveCopy.isEmpty()) << "the save writes through a temporary file of ours";
+    ASSERT_FALSE(iniCopy.isEmpty());
+    ASSERT_EQ(readBytes(datFile()), working);
+    reports.clear();
+
+    struct Row {
+        QString name;
+        bool removed;
+    };
+    const Row rows[] = {
+        {saveCopy, true},
+        {iniCopy, true},
+        {".PLX2.dat.4711.0.tmp", true},
+        {".PLX2.ini.1.12.tmp", true},
+        {"PLX2.dat.bad", false},
+        {"PLX2.dat.backup", false},
+        {"PLX2.dat.Ab3xYz", false},
+        {"site.px2", false},
+        {".site.px2.4711.0.tmp", false},
+        {".PLX2.cfg.4711.0.tmp", false},
+        {"PLX2.dat.tmp", false},
+        {".PLX2.dat.tmp", false},
+        {".PLX2.dat.4711.tmp", false},
+        {".PLX2.dat.4711.x.tmp", false},
+        {".PLX2.dat.4711.0.1.tmp", false},
+        {".PLX2.ini.4711.0.tmp.keep", false},
+        {".plx2.ini.4711.0.tmp", false},
+        {"PLX2.ini.4711.0.tmp", false},
+        {"notes.txt", false},
+    };
+    for (const Row& r : rows)
+        if (!QFile::exists(folder() + "/" + r.name))
+            writeBytes(folder() + "/" + r.name, "kept?");
+    // A folder of the same shape is not a file of ours.
+    ASSERT_TRUE(QDir().mkpath(folder() + "/.PLX2.ini.9.9.tmp"));
+
+    // A second instance is refused before it touches anything of the running one's.
+    {
+        QLockFile other(plat::SingleInstance::lockFileName());
+        ASSERT_TRUE(other.tryLock(0));
+        Global::Main();
+        ASSERT_EQ(boxes, QStringList{Global::AppTitle + "|" + Global::SecondInstanceText});
+        for (const Row& r : rows)
+            EXPECT_TRUE(QFile::exists(folder() + "/" + r.name)) << r.name.toStdString();
+    }
+
+    Global::Main();
+    EXPECT_TRUE(reports.empty());
+    for (const Row& r : rows)
+        EXPECT_EQ(QFile::exists(folder() + "/" + r.name), !r.removed) << r.name.toStdString();
+    EXPECT_TRUE(QFileInfo(folder() + "/.PLX2.ini.9.9.tmp").isDir());
+    EXPECT_EQ(readBytes(datFile()), working);
+    EXPECT_EQ(loadedForms(true), QStringList{"wMain"});
+}
+
 TEST_F(Startup, IniValuesThatAreNoBooleanTakeTheDefault)
 {
     struct Case {
@@ -322,6 +410,71 @@ TEST_F(Startup, WithoutTheDatabaseNoWindowIsShown)
     EXPECT_TRUE(loadedForms().isEmpty());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].name, "Config.OpenConfigBase");
+}
+
+TEST_F(Startup, ADamagedDatabaseIsToldByItsOwnErrorAlone)
+{
+    const QString cfg = folder() + "/PLX2.cfg";
+    const QByteArray good = readBytes(cfg);
+    QByteArray noise(64 * 1024, '\0');
+    std::mt19937 bytes(51);
+    for (char& b : noise)
+        b = char(bytes() & 0xff);
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        int error;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"truncated", [&] { writeBytes(cfg, good.left(good.size() / 2)); }, plat::dberr::UnrecognizedFormat,
+         "damaged"},
+        {"random bytes", [&] { writeBytes(cfg, noise); }, plat::dberr::UnrecognizedFormat, "not a database"},
+        {"empty", [&] { writeBytes(cfg, {}); }, plat::dberr::UnrecognizedFormat, "empty"},
+        {"a folder", [&] { ASSERT_TRUE(QFile::remove(cfg) && QDir().mkdir(cfg)); }, plat::dberr::CannotOpenFile,
+         "a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().rmdir(cfg);
+        writeBytes(cfg, good);
+        c.spoil();
+        // The program's own handler, each report noted as it comes.
+        reports.clear();
+        boxes.clear();
+        QStringList descriptions;
+        plat::setErrorReporter([&](const QString& name, const plat::RtError& e) {
+            reports.push_back({name, e.number()});
+            descriptions << e.description();
+            ErrorHandling::ShowError(name, e);
+        });
+        testing_support::ModalAnswers answers;
+        QStringList captions;
+        answers.on("dlgMessage", [&](plat::Form* f) {
+            auto* box = qobject_cast<dlgMessage*>(f);
+            answers.messages << box->txtMessage->toPlainText();
+            captions << box->cmdButton(0)->text();
+            box->cmdButton(0)->click();
+        });
+
+        Global::Main();
+
+        QStringList told;
+        for (const Report& r : reports)
+            told << QString("%1 %2").arg(r.name).arg(r.number);
+        EXPECT_EQ(told.join("; ").toStdString(), QString("Config.OpenConfigBase %1").arg(c.error).toStdString());
+        EXPECT_TRUE(descriptions.value(0).contains(cfg) && descriptions.value(0).contains(c.why))
+            << descriptions.value(0).toStdString();
+        EXPECT_EQ(answers.messages.size(), 1);
+        EXPECT_TRUE(answers.messages.value(0).startsWith(QString("Error Nr %1 : ").arg(c.error)))
+            << answers.messages.value(0).toStdString();
+        EXPECT_EQ(captions.join("; ").toStdString(), "&OK") << "the box's button is named without the database";
+        EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join("; ").toStdString();
+        EXPECT_EQ(boxes, QStringList{Global::AppTitle + "|" + Global::NoDatabaseText});
+        EXPECT_TRUE(loadedForms().isEmpty());
+        plat::SingleInstance::release();
+    }
+    QDir().rmdir(cfg);
 }
 
 TEST_F(Startup, AStopFromOutsideEndsTheRunOnceAndKeepsTheFirstCause)

@@ -152,21 +152,26 @@ TEST(DatabaseOpen, MissingDamagedOrForeignFilesFailWithTheirOwnErrors)
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
 
+    ASSERT_TRUE(QDir().mkdir(dir + "/folder.cfg"));
+
+    // Each says which file and why it cannot be used.
     struct Case {
         const char* file;
         int error;
+        const char* why;
     } cases[] = {
-        {"missing.cfg", plat::dberr::FileNotFound},
-        {"garbage.cfg", plat::dberr::UnrecognizedFormat},
-        {"cut.cfg", plat::dberr::UnrecognizedFormat},
-        {"other.cfg", plat::dberr::UnrecognizedFormat},
-        {"empty.cfg", plat::dberr::UnrecognizedFormat},
+        {"missing.cfg", plat::dberr::FileNotFound, "Could not find file"},
+        {"garbage.cfg", plat::dberr::UnrecognizedFormat, "not a database"},
+        {"cut.cfg", plat::dberr::UnrecognizedFormat, "damaged"},
+        {"other.cfg", plat::dberr::UnrecognizedFormat, "no configuration tables"},
+        {"empty.cfg", plat::dberr::UnrecognizedFormat, "empty"},
+        {"folder.cfg", plat::dberr::CannotOpenFile, "a folder"},
     };
     for (const Case& c : cases) {
         const QString path = dir + "/" + c.file;
         QString text;
         EXPECT_EQ(errorNumber([&] { Database::OpenDatabase(path, ";pwd=9J84"); }, &text), c.error) << c.file;
-        EXPECT_TRUE(text.contains(path)) << text.toStdString();
+        EXPECT_TRUE(text.contains(path) && text.contains(c.why)) << text.toStdString();
     }
     // Opening read-only leaves the missing file missing.
     EXPECT_FALSE(QFile::exists(dir + "/missing.cfg"));
