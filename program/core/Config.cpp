@@ -5,6 +5,7 @@
 #include "platform/Guard.h"
 #include "platform/Values.h"
 #include "program/core/ConfigClass.h"
+#include "program/core/ConfigFile.h"
 #include "program/core/EnginePrinter.h"
 #include "program/core/GlobalMessage.h"
 #include "program/core/Globals.h"
@@ -118,9 +119,13 @@ void SaveCurrentConfig()
             plat::raise(plat::rt::ObjectVariableNotSet);
         const bool modified = gConfig->Modified();
         // A failed save reports itself.
-        gConfig->Save(plat::AppIdentity::programFile(QStringLiteral(".dat")));
+        const bool saved = gConfig->Save(plat::AppIdentity::programFile(QStringLiteral(".dat"))) == ConfigFile::kSaveOk;
         if (modified)
             gConfig->setOwnModified(true);
+        // The flag goes with the file it describes, so that a power cut
+        // before the quit cannot part them; an unsaved file keeps the old one.
+        if (saved)
+            RecordModified();
     });
 }
 

@@ -32,7 +32,8 @@ QString GetLanguage(int index);
 
 // Saves gConfig to the working file after an accepted edit. gConfig.Modified
 // is left as it is: the working file is no user file, so quit still offers to
-// save the changes under a name.
+// save the changes under a name. A save that worked records the flag too
+// (RecordModified); one that failed leaves the recorded flag as it was.
 void SaveCurrentConfig();
 
 // Records gConfig.Modified in "Files"/"LastConfigModified" ("1" or "0"), so

@@ -2,6 +2,14 @@
 // The program's INI file: thin wrappers over the library's application-wide
 // IniParam, so that no caller names the file. Nothing is cached and nothing
 // is trapped: an IniParam error reaches the caller's own error handler.
+//
+// The run state that the program keeps there by itself ("LastEvent",
+// "LastConfigModified", "LastUsed", the sections "LastAlarms" and
+// "PendingCommands") is written here with the write's result looked at: a
+// failed write, delete or section write of one of them is told through the
+// error handler as "VEXfonctions.SetIni", without a box that waits, once per
+// setting and cause; a write of it that works ends that, so that the next
+// failure is told again. The caller goes on either way.
 
 #include <QList>
 #include <QPair>
@@ -30,6 +38,7 @@ int16_t GetIniKeys(QStringList& keys, const QString& section);
 // section replaced by these keys in one rewrite of the file (none removes it).
 using IniEntries = QList<QPair<QString, QString>>;
 IniEntries GetIniSection(const QString& section);
+// A section that the file could not take raises 75 (a kept one is told).
 void SetIniSection(const QString& section, const IniEntries& entries);
 
 } // namespace VEXfonctions

@@ -11,7 +11,12 @@
 #include "tests/support/DispatchDoubles.h"
 #include "tests/bus/PollingFixture.h"
 
+#include "platform/ProfileFile.h"
 #include "platform/RtError.h"
+#include "program/core/IniKeys.h"
+#include "program/core/VEXfonctions.h"
+
+#include <QScopeGuard>
 
 using namespace pollingtest;
 
@@ -119,4 +124,42 @@ TEST_F(UnattendedErrors, AreToldWithoutHoldingWhatRunsWhereNobodyIsAsked)
         EXPECT_FALSE(ErrorHandling::Unattended::active()) << "the mark goes with the work";
     }
     EnginePrinter::setFactory({});
+}
+
+TEST_F(UnattendedErrors, AFailingCounterWriteIsToldOnceWhileSomeoneIsLoggedInAndPollingGoesOn)
+{
+    configure(1, 4);
+    gUserLevel = 3;
+    gUserName = "CHIEF";
+    loadAndRun();
+    bool failing = false;
+    plat::ProfileFile::setBeforeRenameHook([&](const QString&) { return !failing; });
+    const auto unhook = qScopeGuard([] { plat::ProfileFile::setBeforeRenameHook({}); });
+    int state = 0;
+    // One channel change, polled until its event came.
+    auto nextEvent = [&] {
+        const size_t before = events.size();
+        sim.setChannelState(1, 3, (++state % 2) ? 3 : 0);
+        for (int i = 0; i < 10 && events.size() == before; ++i)
+            ASSERT_TRUE(tick()) << "polling stopped";
+        ASSERT_EQ(events.size(), before + 1);
+    };
+    nextEvent();
+    told.clear();
+    failing = true;
+    for (int i = 0; i < 3; ++i)
+        nextEvent();
+    const QStringList once{"VEXfonctions.SetIni unattended"};
+    EXPECT_EQ(told, once);
+    EXPECT_TRUE(engine->Run());
+    EXPECT_EQ(events.back().Num(), events.front().Num() + 3) << "the numbers go on in memory";
+
+    // Written again, then failing again: told again.
+    failing = false;
+    nextEvent();
+    EXPECT_EQ(VEXfonctions::GetIni(IniKeys::General, IniKeys::LastEvent, ""), QString::number(events.back().Num()));
+    failing = true;
+    nextEvent();
+    EXPECT_EQ(told, QStringList({once[0], once[0]}));
+    EXPECT_TRUE(engine->Run());
 }

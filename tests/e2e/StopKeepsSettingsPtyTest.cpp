@@ -129,6 +129,7 @@ TEST_F(StopKeepsSettings, EventOptionsAcceptedBeforeASigtermAreThereAtTheNextSta
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->lblModified->isVisible());
     ASSERT_TRUE(engine->Run()) << "polling went on";
+    EXPECT_EQ(modifiedFlag(), "1") << "recorded with the working file, before any stop";
 
     terminate();
     stopLinesLast(1);

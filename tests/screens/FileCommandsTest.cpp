@@ -11,6 +11,7 @@
 #include "tests/screens/ScreensFixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QThread>
 
 #include <map>
@@ -163,7 +164,7 @@ struct Row {
     std::vector<int> critical = {};// text ids of the plain boxes
     QString caption = "=";         // "=" unchanged, "50010", or the file title shown
     QString lastUsed = "=";        // "=" unchanged, "" cleared, "50010", or a file key
-    QString lastConfigModified = "<none>";
+    QString lastConfigModified = "<none>"; // recorded with every save of the working file
     Working working = Working::Untouched;
     bool replaced = false;         // another configuration is in use
     bool modifiedAfter = false;
@@ -176,16 +177,16 @@ TEST_F(FileCommands, EachCommandAsksShowsAndWritesWhatItShould)
     const QStringList ending = {"stop event", "stop polling", "end run"};
     const Row rows[] = {
         // Save as.
-        {"save as", Cmd::SaveAs, true, 4, false, {}, {"new"}, {}, {}, "copy", "new", "<none>", Working::InUse, false,
+        {"save as", Cmd::SaveAs, true, 4, false, {}, {"new"}, {}, {}, "copy", "new", "0", Working::InUse, false,
          false, keyboard},
-        {"save as, unwritable", Cmd::SaveAs, true, 4, false, {}, {"unwritable"}, {}, {20002}, "=", "=", "<none>",
+        {"save as, unwritable", Cmd::SaveAs, true, 4, false, {}, {"unwritable"}, {}, {20002}, "=", "=", "1",
          Working::InUse, false, true, keyboard},
         {"save as, cancelled", Cmd::SaveAs, true, 4, false, {}, {""}, {}, {}, "=", "=", "<none>", Working::Untouched,
          false, true, keyboard},
         {"save as, level too low", Cmd::SaveAs, true, 1, false, {MsgResult::vbOK}, {}, {20009}, {}, "=", "=", "<none>",
          Working::Untouched, false, true, {}},
         // Open.
-        {"open", Cmd::Open, false, 4, false, {}, {"good"}, {}, {}, "site", "good", "<none>", Working::InUse, true,
+        {"open", Cmd::Open, false, 4, false, {}, {"good"}, {}, {}, "site", "good", "0", Working::InUse, true,
          false, {"open dialog", "reinit"}},
         {"open, not readable", Cmd::Open, false, 4, false, {}, {"empty"}, {}, {20001}, "50010", "", "<none>",
          Working::Untouched, false, false, {"open dialog"}},
@@ -204,20 +205,20 @@ TEST_F(FileCommands, EachCommandAsksShowsAndWritesWhatItShould)
         {"open, changes saved, not written", Cmd::Open, true, 4, false, {MsgResult::vbYes}, {"unwritable"}, {50003},
          {20002}, "=", "=", "<none>", Working::Untouched, false, true, {"save dialog"}},
         {"open, changes saved, then open", Cmd::Open, true, 4, false, {MsgResult::vbYes}, {"new", "good"}, {50003}, {},
-         "site", "good", "<none>", Working::InUse, true, false, {"save dialog", "open dialog", "reinit"}},
+         "site", "good", "0", Working::InUse, true, false, {"save dialog", "open dialog", "reinit"}},
         {"open, changes dropped", Cmd::Open, true, 4, false, {MsgResult::vbNo}, {"good"}, {50003}, {}, "site", "good",
-         "<none>", Working::InUse, true, false, {"open dialog", "reinit"}},
+         "0", Working::InUse, true, false, {"open dialog", "reinit"}},
         {"open, level too low", Cmd::Open, true, 1, false, {MsgResult::vbOK}, {}, {20009}, {}, "=", "=", "<none>", Working::Untouched,
          false, true, {}},
         // New.
         {"new, cancelled", Cmd::New, false, 4, false, {MsgResult::vbCancel}, {}, {30013}, {}, "=", "=", "<none>",
          Working::Untouched, false, false, {}},
-        {"new", Cmd::New, false, 4, false, {MsgResult::vbOK}, {}, {30013}, {}, "50010", "50010", "<none>",
+        {"new", Cmd::New, false, 4, false, {MsgResult::vbOK}, {}, {30013}, {}, "50010", "50010", "0",
          Working::InUse, true, false, {}},
         {"new, changes saved, save as cancelled", Cmd::New, true, 4, false, {MsgResult::vbOK, MsgResult::vbYes}, {""},
-         {30013, 50003}, {}, "50010", "50010", "<none>", Working::InUse, true, false, keyboard},
+         {30013, 50003}, {}, "50010", "50010", "0", Working::InUse, true, false, keyboard},
         {"new, changes saved, save as not written", Cmd::New, true, 4, false, {MsgResult::vbOK, MsgResult::vbYes},
-         {"unwritable"}, {30013, 50003}, {20002}, "=", "=", "<none>", Working::InUse, false, true, keyboard},
+         {"unwritable"}, {30013, 50003}, {20002}, "=", "=", "1", Working::InUse, false, true, keyboard},
         {"new, changes kept: cancel", Cmd::New, true, 4, false, {MsgResult::vbOK, MsgResult::vbCancel}, {},
          {30013, 50003}, {}, "=", "=", "<none>", Working::Untouched, false, true, {}},
         {"new, level too low", Cmd::New, false, 1, false, {MsgResult::vbOK}, {}, {20009}, {}, "=", "=", "<none>", Working::Untouched,
@@ -232,15 +233,15 @@ TEST_F(FileCommands, EachCommandAsksShowsAndWritesWhatItShould)
         {"quit while polling", Cmd::Quit, false, 1, true, {MsgResult::vbOK}, {}, {50002}, {}, "=", "=", "0",
          Working::Untouched, false, false, ending},
         {"quit, changes saved, dialog cancelled", Cmd::Quit, true, 4, false, {MsgResult::vbYes}, {""}, {50003}, {}, "=",
-         "=", "<none>", Working::InUse, false, true, {"save dialog"}},
+         "=", "1", Working::InUse, false, true, {"save dialog"}},
         {"quit, changes saved, not written", Cmd::Quit, true, 4, false, {MsgResult::vbYes}, {"unwritable"}, {50003},
-         {20002}, "=", "=", "<none>", Working::InUse, false, true, {"save dialog"}},
+         {20002}, "=", "=", "1", Working::InUse, false, true, {"save dialog"}},
         {"quit, changes saved", Cmd::Quit, true, 4, false, {MsgResult::vbYes}, {"new"}, {50003}, {}, "copy", "new", "0",
          Working::InUse, false, false, QStringList{"save dialog"} + ending},
         {"quit, changes dropped", Cmd::Quit, true, 4, false, {MsgResult::vbNo}, {}, {50003}, {}, "=", "=", "1",
          Working::InUse, false, true, ending},
         {"quit, changes kept: cancel", Cmd::Quit, true, 4, false, {MsgResult::vbCancel}, {}, {50003}, {}, "=", "=",
-         "<none>", Working::InUse, false, true, {}},
+         "1", Working::InUse, false, true, {}},
     };
     const std::map<int, int> styles = {{20009, 16}, {50003, 51}, {30013, 1}, {50002, 49}};
     const QString before = folder() + "/before.px2";
@@ -347,6 +348,33 @@ TEST_F(FileCommands, ASavedModuleChangeStillAsksToKeepTheChangesAtQuit)
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, Config::GetText(50003));
     EXPECT_EQ(ini(IniKeys::Files, IniKeys::LastConfigModified), "1");
+}
+
+TEST_F(FileCommands, EverySaveOfTheWorkingFileRecordsTheFlagWithNoStopNeeded)
+{
+    // An accepted change, then the power goes: the flag already says modified.
+    gConfig->setModified(false);
+    VEXfonctions::DelIniKey(IniKeys::Files, IniKeys::LastConfigModified);
+    gConfig->Panel(3)->setTitle("Boiler room");
+    Config::SaveCurrentConfig();
+    EXPECT_EQ(ini(IniKeys::Files, IniKeys::LastConfigModified), "1");
+
+    // Saved to a user file: unmodified, again with no stop.
+    RecordingHost host;
+    host.files = {path("new")};
+    ConfigFileCommands(host).SaveAs();
+    EXPECT_EQ(ini(IniKeys::Files, IniKeys::LastConfigModified), "0");
+
+    // A change whose working file cannot be written leaves the flag with the file it describes.
+    gConfig->Panel(4)->setTitle("Pump room");
+    ASSERT_TRUE(QFile::remove(workingFile()));
+    ASSERT_TRUE(QDir().mkdir(workingFile()));
+    reports.clear();
+    Config::SaveCurrentConfig();
+    EXPECT_EQ(reports, QStringList{"ConfigClass.Save 75"});
+    EXPECT_EQ(ini(IniKeys::Files, IniKeys::LastConfigModified), "0");
+    EXPECT_TRUE(gConfig->Modified());
+    ASSERT_TRUE(QDir().rmdir(workingFile()));
 }
 
 TEST_F(FileCommands, TheDialogTakesTheFilterRawAndStartsFromTheFileInUse)
