@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace VexLib22 {
@@ -70,7 +71,28 @@ int LogFileClass::openHandle(const QString& path, bool append)
     if (fd < 0)
         return errno;
     m_fd = fd;
+    // A file left ending inside a line (a power cut) gets its line end first,
+    // so that the next line is not glued to the cut one.
+    m_lineEnd = append ? plat::missingLineEnd(path) : QByteArray();
     return 0;
+}
+
+bool LogFileClass::writeLine(const QString& text)
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return false;
+    if (plat::writeFully(m_fd, m_lineEnd + plat::Cp1252::encode(text + QStringLiteral("\r\n")))) {
+        m_lineEnd.clear();
+        return true;
+    }
+    // A full disk may have taken part of the line: cut it back to where it
+    // began, so that the file holds whole lines only.
+    const int err = errno;
+    if (S_ISREG(st.st_mode) && ::ftruncate(m_fd, st.st_size) != 0)
+        m_lineEnd = plat::missingLineEnd(m_logPath);
+    errno = err;
+    return false;
 }
 
 void LogFileClass::lose(LogModeConstants mode)
@@ -126,7 +148,7 @@ void LogFileClass::Comment(const QString& CommentString)
         return;
     if (m_mode != eLogModeFileNew && m_mode != eLogModeFileAppend)
         return;
-    if (plat::writeFully(m_fd, plat::Cp1252::encode(CommentString + QStringLiteral("\r\n")))) {
+    if (writeLine(CommentString)) {
         m_lostMode = eLogModeNone;
         return;
     }

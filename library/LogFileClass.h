@@ -24,6 +24,9 @@ private:
     void closeHandle();
     // Opens the path for writing (emptied or appended); errno on failure.
     int openHandle(const QString& path, bool append);
+    // Writes one line; false (errno set) when it failed, and then nothing of
+    // it stays in the file.
+    bool writeLine(const QString& text);
     // After a failed write or reopen: closed, but remembered so that the
     // next line or flush picks the log up again without raising.
     void lose(LogModeConstants mode);
@@ -36,6 +39,7 @@ private:
     int m_fd = -1;
     bool m_noRaiseError = false;
     LogModeConstants m_lostMode = eLogModeNone;  // mode of a lost log, until a line gets through
+    QByteArray m_lineEnd;  // what the file's cut last line lacks, written before the next line
 };
 
 } // namespace VexLib22

@@ -65,9 +65,10 @@ void Append(const QString& path, const QString& record)
         ::close(fd);
         fail(err, path);
     }
-    QByteArray line;
-    if (st.st_size == 0)
-        line = plat::Cp1252::encode(HistoFileRecord::Title()) + kLineEnd;
+    // A last record cut short (a power cut) stays as it is; the new one starts
+    // a line of its own.
+    QByteArray line = st.st_size == 0 ? plat::Cp1252::encode(HistoFileRecord::Title()) + kLineEnd
+                                      : plat::missingLineEnd(path);
     line += plat::Cp1252::encode(record) + kLineEnd;
     int err = plat::writeFully(fd, line) ? 0 : errno;
     if (::close(fd) != 0 && err == 0)

@@ -14,9 +14,11 @@ bool Daily();
 QString FileName(const QDate& day, bool daily);
 
 // Appends record as one line, after the title record when the file is new
-// (or empty), in a single write. A failure raises and leaves the file as it
-// was: a write cut short is cut off again, and a file the append created is
-// removed, so that the next append starts it with its title.
+// (or empty), in a single write; a file that ends inside a line (its last
+// record cut) gets that line's end first, the cut record left as it is. A
+// failure raises and leaves the file as it was: a write cut short is cut off
+// again, and a file the append created is removed, so that the next append
+// starts it with its title.
 void Append(const QString& path, const QString& record);
 
 } // namespace HistoFile

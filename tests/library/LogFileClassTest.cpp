@@ -1,6 +1,7 @@
 #include "library/LogFileClass.h"
 
 #include "platform/Component.h"
+#include "platform/FileIo.h"
 #include "platform/RtError.h"
 #include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
@@ -11,9 +12,36 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
 using namespace VexLib22;
 
 namespace {
+
+// A disk that takes this many more bytes and then is full: the write that
+// reaches the end puts what fits in the file and fails with ENOSPC, as write(2)
+// does on a full file system, and so does every write after it until room is
+// made.
+class FillingDisk {
+public:
+    explicit FillingDisk(size_t room)
+    {
+        plat::setWriteCall([room](int fd, const void* data, size_t size) mutable -> ssize_t {
+            if (room == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            const ssize_t n = ::write(fd, data, std::min(size, room));
+            if (n > 0)
+                room -= size_t(n);
+            return n;
+        });
+    }
+    ~FillingDisk() { makeRoom(); }
+    void makeRoom() { plat::setWriteCall({}); }
+};
 
 class LogFileClassTest : public testing::Test {
 protected:
@@ -29,6 +57,13 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     void makeTraceFolder() const { ASSERT_TRUE(QDir().mkpath(path("Trace"))); }
+    void writeTrace(const QByteArray& content) const
+    {
+        makeTraceFolder();
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(content), content.size());
+    }
 
     // Runs f and returns the number of the run-time error it raised (0: none).
     template <class F>
@@ -261,6 +296,76 @@ TEST_F(LogFileClassTest, AfterAFailedWriteTheNextLinesTryAgain)
     m_log->FlushFile();
     m_log->Comment("on");
     EXPECT_EQ(contents(path()), QByteArray("back\r\non\r\n"));
+}
+
+// The disk fills in the middle of a line: nothing of that line stays in the
+// file, the failure is raised once, and once there is room the lines go on
+// whole, each on its own.
+TEST_F(LogFileClassTest, ALineCutByAFullDiskLeavesNothingOfItself)
+{
+    const struct {
+        const char* what;
+        bool noRaiseError;
+        QByteArray before;   // the log when it is opened
+        QByteArray lineEnd;  // what its last line lacks
+        int error;           // raised by the line the disk cuts
+    } cases[] = {
+        {"raised", false, "old\r\n", "", 61},
+        {"swallowed", true, "old\r\n", "", 0},
+        {"after a line a power cut left cut", false, "old\r\n13/12/2026 13:09:56 0000", "\r\n", 61},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTrace(c.before);
+        m_log->setNoRaiseError(c.noRaiseError);
+        m_log->OpenFile(path(), eLogModeFileAppend);
+        ASSERT_TRUE(m_log->Opened());
+
+        FillingDisk disk(5);
+        EXPECT_EQ(errorOf([&] { m_log->Comment("13/12/2026 13:09:56 000032 000004"); }), c.error);
+        EXPECT_EQ(contents(path()), c.before);
+        EXPECT_EQ(errorOf([&] { m_log->FlushFile(); m_log->Comment("lost too"); m_log->FlushFile(); }), 0);
+        EXPECT_EQ(contents(path()), c.before);
+
+        disk.makeRoom();
+        EXPECT_EQ(errorOf([&] { m_log->Comment("back"); m_log->FlushFile(); m_log->Comment("on"); }), 0);
+        EXPECT_EQ(contents(path()), c.before + c.lineEnd + "back\r\non\r\n");
+        EXPECT_TRUE(m_log->Opened());
+        m_log->CloseFile();
+    }
+}
+
+// A power cut left the log's last line cut: the next line starts a line of
+// its own and the cut one stays as it is.
+TEST_F(LogFileClassTest, ALineAppendedAfterACutOneStartsALineOfItsOwn)
+{
+    const struct {
+        const char* what;
+        QByteArray before;
+        QByteArray lineEnd;  // written before the first new line
+    } cases[] = {
+        {"whole lines", "a\r\nb\r\n", ""},
+        {"an empty file", "", ""},
+        {"a line cut in its text", "a\r\n13/12/2026 13:09:56 000032 000004", "\r\n"},
+        {"a line cut between its CR and LF", "a\r\nb\r", "\n"},
+        {"lines ended by a bare LF", "a\nb\n", ""},
+        {"nothing but a cut line", "13/12/20", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTrace(c.before);
+        m_log->OpenFile(path(), eLogModeFileAppend);
+        m_log->Comment("next");
+        m_log->FlushFile();
+        m_log->Comment("after");
+        m_log->CloseFile();
+        EXPECT_EQ(contents(path()), c.before + c.lineEnd + "next\r\nafter\r\n");
+    }
+    // A new log starts empty, whatever the old one held.
+    writeTrace("cut");
+    m_log->OpenFile(path(), eLogModeFileNew);
+    m_log->Comment("first");
+    EXPECT_EQ(contents(path()), QByteArray("first\r\n"));
 }
 
 TEST_F(LogFileClassTest, RewindStartsTheLogAgainEmpty)

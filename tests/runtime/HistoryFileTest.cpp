@@ -1,6 +1,7 @@
 // The history files: every family of entry byte for byte against a golden
 // file, the screen form and its round trip, the file of the day of writing,
-// and appends that fail without leaving half a line.
+// appends that fail without leaving half a line, and appends after a record
+// that a power cut left cut.
 
 #include "program/runtime/HistoProcs.h"
 
@@ -11,6 +12,9 @@
 #include "program/runtime/HistoFile.h"
 #include "program/runtime/HistoFileRecord.h"
 #include "program/runtime/HistoScreenRecord.h"
+#include "program/runtime/HistoricBrowser.h"
+#include "program/runtime/HistoricEntries.h"
+#include "platform/Cp1252.h"
 #include "tests/runtime/EventLinesFixture.h"
 #include "tests/runtime/GoldenFile.h"
 
@@ -245,6 +249,64 @@ TEST_F(HistoryFile, AFolderThatCannotBeWrittenLosesTheEntryAndSaysWhy)
     HistoProcs::HistoEvent(event(kEntries[0]));
     HistoProcs::HistoEvent(event(kEntries[1]));
     EXPECT_EQ(errors, QStringList{"HistoProcs.HistoEvent:75"});
+}
+
+// A power cut left the month's last record cut (the file grown, the end of
+// its last write not on the disk). The next entry starts a line of its own and
+// reads back in the viewer as its own entry; the cut record stays as it was
+// and the entries before it read as they did.
+TEST_F(HistoryFile, AnEntryAfterACutRecordIsWholeAndOnALineOfItsOwn)
+{
+    const QString path = file("Histo202412.his");
+    HistoProcs::HistoEvent(event(kEntries[0]));
+    HistoProcs::HistoEvent(event(kEntries[1]));
+    const QByteArray good = readFile(path);
+    std::vector<QString> goodRows;
+    {
+        const HistoricEntries rows = HistoricBrowser::Load(path);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            goodRows.push_back(rows.at(i));
+    }
+    ASSERT_EQ(goodRows.size(), 2u);
+    const auto fileLine = [&](const EventCase& c) {
+        return HistoProcs::HistoScreenLineToHistoFileLine(HistoProcs::FormateHistoScreen(event(c)));
+    };
+    const QByteArray third = plat::Cp1252::encode(fileLine(kEntries[2])) + "\r\n";
+    const QByteArray title = plat::Cp1252::encode(HistoFileRecord::Title()) + "\r\n";
+    const struct {
+        const char* what;
+        QByteArray before;
+        int rowsBefore;  // entries the viewer reads in it
+    } cases[] = {
+        {"cut after 60 bytes", good + third.left(60), 3},
+        {"cut before its CR LF", good + third.left(HistoFileRecord::Length), 3},
+        {"cut between its CR and LF", good + third.left(HistoFileRecord::Length + 1), 3},
+        {"cut after its first byte", good + third.left(1), 2},
+        {"the title cut", title.left(60), 0},
+    };
+    const QString added = fileLine(kEntries[3]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.before), c.before.size());
+        }
+        HistoProcs::HistoEvent(event(kEntries[3]));
+        const QByteArray after = readFile(path);
+        EXPECT_TRUE(after.startsWith(c.before));
+        EXPECT_TRUE(after.endsWith("\r\n" + plat::Cp1252::encode(added) + "\r\n"));
+
+        const HistoricEntries rows = HistoricBrowser::Load(path);
+        ASSERT_EQ(rows.size(), c.rowsBefore + 1);
+        for (int i = 0; i < std::min(c.rowsBefore, 2); ++i)
+            EXPECT_EQ(rows.at(i), goodRows[size_t(i)]) << i;
+        if (c.rowsBefore == 3)  // the cut record, a row of its own
+            EXPECT_EQ(rows.at(2), HistoProcs::HistoFileLineToHistoScreenLine(
+                                      plat::Cp1252::decode(c.before.mid(good.size())).remove('\r')));
+        EXPECT_EQ(rows.at(rows.size() - 1), HistoProcs::HistoFileLineToHistoScreenLine(added));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(", ").toStdString();
 }
 
 // The midnight pass writes its daily records straight to the history writer
