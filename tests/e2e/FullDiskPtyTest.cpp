@@ -61,8 +61,9 @@ public:
     void start(testing_support::ChildProgram& p, const QString& program) const
     {
         QStringList args{QStringLiteral("-t"), QString::number(m_keeper.processId()), QStringLiteral("-m")};
+        // Its own user keeps its credentials: the namespace allows no group change.
         if (m_ownUser)
-            args << QStringLiteral("-U");
+            args << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
         // Entering the namespaces changes the credentials, which drops the
         // end-with-the-test signal: set again before the program runs.
         args << QStringLiteral("--") << QStringLiteral("setpriv") << QStringLiteral("--pdeathsig")
