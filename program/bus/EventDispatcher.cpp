@@ -7,8 +7,10 @@
 #include "program/bus/BusConstants.h"
 #include "program/bus/ConfigAccess.h"
 #include "program/bus/FixedRecord.h"
+#include "program/bus/TracedNumbers.h"
 #include "program/core/ErrorHandling.h"
 #include "program/core/Globals.h"
+#include "program/core/Housekeeping.h"
 #include "program/core/IniKeys.h"
 #include "program/core/Limits.h"
 #include "program/core/VEXfonctions.h"
@@ -69,12 +71,29 @@ void EventDispatcher::LoadLastEvent()
 {
     plat::guard(QStringLiteral("wPolling.LoadLastEvent"), [&] {
         m_lastEvent = 0;
-        const qint32 n = plat::CLng(
-            plat::Val(VEXfonctions::GetIni(IniKeys::General, IniKeys::LastEvent, IniKeys::LastEventDefault)));
-        // A number the counter cannot have given starts the count again.
-        if (n >= 0 && n < EventNumberModulo)
-            m_lastEvent = n;
+        const QString text = VEXfonctions::GetIni(IniKeys::General, IniKeys::LastEvent, QString());
+        std::optional<qint32> stored;
+        if (!text.isEmpty())
+            stored = plat::CLng(plat::Val(text));
+        std::optional<qint32> traced;
+        if (stored)
+            traced = TracedNumbers::LastInFolder(Housekeeping::TraceFolder());
+        m_lastEvent = ResumeFrom(stored, traced);
     });
+}
+
+qint32 EventDispatcher::ResumeFrom(std::optional<qint32> stored, std::optional<qint32> traced)
+{
+    auto given = [](std::optional<qint32> n) { return n && *n > 0 && *n < EventNumberModulo; };
+    if (!stored)
+        return 0;
+    // A number the counter cannot have given starts the count again.
+    const qint32 last = given(stored) ? *stored : 0;
+    if (!given(traced))
+        return last;
+    constexpr qint32 cycle = EventNumberModulo - 1;
+    const qint32 ahead = ((*traced - last) % cycle + cycle) % cycle;
+    return ahead >= 1 && ahead <= cycle / 2 ? *traced : last;
 }
 
 void EventDispatcher::IncEvtNum()

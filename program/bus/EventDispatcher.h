@@ -15,6 +15,7 @@
 #include <array>
 #include <bitset>
 #include <functional>
+#include <optional>
 
 namespace VexLib22 {
 struct _LogFileClass;
@@ -55,8 +56,13 @@ public:
     // always unless set. No module is charged an error while it cannot.
     void setBusUsable(std::function<bool()> usable) { m_busUsable = std::move(usable); }
 
-    // mLastEvent from INI "General"/"LastEvent" (the engine does it at load).
+    // mLastEvent from INI "General"/"LastEvent" (the engine does it at load),
+    // or the trace's last number where that is ahead of the stored one.
     void LoadLastEvent();
+    // The last number given before this start: none stored starts the count
+    // at 1; a traced number ahead of the stored one (within half the cycle,
+    // across the wrap) wins, as the counter could not be stored at the stop.
+    static qint32 ResumeFrom(std::optional<qint32> stored, std::optional<qint32> traced);
     qint32 LastEvent() const { return m_lastEvent; }
 
     // Advances the event number and writes it to the INI file at once.

@@ -269,6 +269,36 @@ TEST_F(Dispatcher, NumberThatTheCounterCannotHaveGivenStartsAgain)
     }
 }
 
+// A stop on a full disk leaves the stored counter behind the trace: the trace's
+// number wins where it is ahead, across the wrap after 999999, and never
+// where the stored counter is missing.
+TEST(EventNumbering, ResumesAfterTheTracedNumberWhereItIsAhead)
+{
+    // last: the number given last before the start; the next event gets the one after.
+    struct Case {
+        std::optional<qint32> stored, traced;
+        qint32 last;
+    } const cases[] = {
+        {3, 5, 5},
+        {999998, 2, 2},
+        {999999, 1, 1},
+        {5, 3, 5},
+        {5, 5, 5},
+        {1, 500000, 500000},
+        {1, 500001, 1},  // more than half the cycle ahead: behind, rather
+        {7, std::nullopt, 7},
+        {0, 4, 4},
+        {-5, 4, 4},  // a damaged counter
+        {std::nullopt, std::nullopt, 0},
+        {std::nullopt, 5, 0},
+        {3, 0, 3},
+        {3, 1000000, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EventDispatcher::ResumeFrom(c.stored, c.traced), c.last)
+            << c.stored.value_or(-1) << " / " << c.traced.value_or(-1);
+}
+
 TEST_F(Dispatcher, HornLevels)
 {
     ConfigAccess::channel(5, 7).setAlmPrio(40);

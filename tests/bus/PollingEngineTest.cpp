@@ -7,7 +7,9 @@
 
 #include "program/bus/BusConstants.h"
 #include "program/bus/PendingCommands.h"
+#include "program/bus/TraceRecord.h"
 #include "program/core/Config.h"
+#include "program/core/Housekeeping.h"
 #include "program/core/IniKeys.h"
 #include "program/core/VEXfonctions.h"
 #include "tests/harness/TestSupport.h"
@@ -15,6 +17,7 @@
 #include "Stillmark/_ActivityDetect.h"
 #include "platform/RtError.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace pollingtest;
@@ -604,6 +607,34 @@ TEST_F(PollingFixture, LoadReinitialisesTheBusAndWritesTheReinitLine)
     ev.setChnl(EventClass::ChnlStation);
     engine->SendEvent(ev);
     EXPECT_EQ(ev.Num(), 1);
+}
+
+// The previous run stopped on a full disk: its counter stayed at 3 while the
+// trace went on to 5, and today's log holds only the engine's own line.
+TEST_F(PollingFixture, LoadGoesOnAfterTheLastTracedNumber)
+{
+    configure(1, 4);
+    VEXfonctions::SetIni(IniKeys::General, IniKeys::LastEvent, "3");
+    const QString folder = Housekeeping::TraceFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto write = [](const QString& path, const QStringList& lines) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString& line : lines)
+            f.write(line.toLatin1() + "\r\n");
+    };
+    TraceRecord numbered;
+    numbered.set(TraceRecord::Date, plat::formatShortDate(baseTime()));
+    numbered.set(TraceRecord::Time, plat::formatLongTime(baseTime()));
+    numbered.set(TraceRecord::EvtNo, QStringLiteral("000005"));
+    write(folder + "/20240501.log", {numbered.text().trimmed(), PollingEngine::ReinitTraceLine(baseTime())});
+    write(folder + "/20240502.log", {PollingEngine::ReinitTraceLine(baseTime())});
+    engine->Load();
+    EventClass ev;
+    ev.setChnl(EventClass::ChnlStation);
+    engine->SendEvent(ev);
+    EXPECT_EQ(ev.Num(), 6);
+    EXPECT_EQ(VEXfonctions::GetIni(IniKeys::General, IniKeys::LastEvent, "?"), QString("6"));
 }
 
 TEST_F(PollingFixture, DetectorWindowFollowsTheInactivityTime)

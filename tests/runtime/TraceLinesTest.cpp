@@ -8,6 +8,7 @@
 #include "program/bus/CommandClasses.h"
 #include "program/bus/CommandExecutor.h"
 #include "program/bus/TraceRecord.h"
+#include "program/bus/TracedNumbers.h"
 #include "tests/runtime/EventLinesFixture.h"
 #include "tests/support/RecordingLog.h"
 
@@ -105,6 +106,17 @@ TEST_F(TraceLines, NumberFillsSixDigits)
     EventClass ev = event(kEvents[0]);
     ev.setNum(999999);
     EXPECT_EQ(HistoProcs::FormateTrace(ev).mid(20, 6), "999999");
+}
+
+// The engine reads the last number back from the log at its next load.
+TEST_F(TraceLines, EveryEventLineReadsBackItsNumber)
+{
+    setLetters();
+    for (const EventCase& c : kEvents)
+        EXPECT_EQ(TracedNumbers::LineNumber(HistoProcs::FormateTrace(event(c)).trimmed()), c.num) << c.name;
+    EventClass channel25 = event(kEvents[0]);
+    channel25.setChnl(25);
+    EXPECT_EQ(TracedNumbers::LineNumber(HistoProcs::FormateTrace(channel25).trimmed()), kEvents[0].num);
 }
 
 // A code with no word is written as its number: the line is never lost and no

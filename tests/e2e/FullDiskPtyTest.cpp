@@ -1,0 +1,317 @@
+// The real program with its program folder on a small file system of its own
+// (a tmpfs in a mount namespace), polling the simulator program while events
+// come fast: the disk fills, space comes back, the disk fills again and the
+// program is stopped on it, then it starts again with space. The trace holds
+// whole lines only, and no event number is given twice.
+
+#include "tests/e2e/E2eSupport.h"
+#include "tests/e2e/ExecutableFolder.h"
+#include "tests/harness/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kModules = 3;
+constexpr int kWaitMs = 60000;
+constexpr int kStopMs = 10000;
+// A tmpfs hands out whole pages: a file may grow inside its last one when no
+// page is free any more, while a new file (the INI file's rewrite) cannot.
+constexpr qint64 kPage = 4096;
+
+// A small tmpfs at a path, in a mount namespace kept by a process that waits
+// on its input; the program enters the namespace to run there, the test sees
+// the files through the keeper's /proc root.
+class SmallDisk {
+public:
+    ~SmallDisk() { unmount(); }
+
+    // Mounts it at (an empty folder) with executable bound into it as PLX2
+    // (too large for the disk); "" once done, else why it could not be.
+    QString mount(const QString& at, const QString& executable)
+    {
+        QString why;
+        // An unprivileged user with a mount namespace of its own, else (as root) a mount namespace alone.
+        for (const bool ownUser : {true, false}) {
+            const QString reason = tryMount(at, executable, ownUser);
+            if (reason.isEmpty())
+                return {};
+            why += (ownUser ? QStringLiteral("unshare -rm: ") : QStringLiteral("; unshare -m: ")) + reason;
+        }
+        return why;
+    }
+
+    // The path inside the namespace as this process reaches it.
+    QString view(const QString& path) const
+    {
+        return QStringLiteral("/proc/%1/root%2").arg(m_keeper.processId()).arg(path);
+    }
+
+    // Starts program (a path inside the namespace) there, from its folder.
+    void start(testing_support::ChildProgram& p, const QString& program) const
+    {
+        QStringList args{QStringLiteral("-t"), QString::number(m_keeper.processId()), QStringLiteral("-m")};
+        // Its own user keeps its credentials: the namespace allows no group change.
+        if (m_ownUser)
+            args << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
+        // Entering the namespaces changes the credentials, which drops the
+        // end-with-the-test signal: set again before the program runs.
+        args << QStringLiteral("--") << QStringLiteral("setpriv") << QStringLiteral("--pdeathsig")
+             << QStringLiteral("KILL") << QStringLiteral("sh") << QStringLiteral("-c")
+             << QStringLiteral("cd \"$(dirname \"$1\")\" && exec \"$1\"") << QStringLiteral("sh") << program;
+        e2e::startHeadless(p, QStringLiteral("nsenter"), args, testing_support::programFolder());
+    }
+
+    void unmount()
+    {
+        if (m_keeper.state() == QProcess::NotRunning)
+            return;
+        m_keeper.closeWriteChannel();
+        if (!m_keeper.waitForFinished(kStopMs)) {
+            m_keeper.kill();
+            m_keeper.waitForFinished(kStopMs);
+        }
+    }
+
+private:
+    QString tryMount(const QString& at, const QString& executable, bool ownUser)
+    {
+        unmount();
+        m_ownUser = ownUser;
+        const QString script = QStringLiteral(
+            "mount -t tmpfs -o size=12m plx2 \"$1\" && touch \"$1/PLX2\" && mount --bind \"$2\" \"$1/PLX2\""
+            " && echo ready && exec cat");
+        m_keeper.start(QStringLiteral("unshare"),
+                       {ownUser ? QStringLiteral("-rm") : QStringLiteral("-m"), QStringLiteral("setpriv"),
+                        QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), QStringLiteral("sh"),
+                        QStringLiteral("-c"), script, QStringLiteral("sh"), at, executable});
+        if (!m_keeper.waitForStarted(kStopMs))
+            return QStringLiteral("cannot start unshare");
+        QByteArray out;
+        e2e::waitFor([&] {
+            out += m_keeper.readAllStandardOutput();
+            return out.contains("ready") || m_keeper.state() == QProcess::NotRunning;
+        }, kStopMs);
+        if (out.contains("ready"))
+            return {};
+        const QString err = QString::fromLocal8Bit(m_keeper.readAllStandardError()).trimmed();
+        unmount();
+        return err.isEmpty() ? QStringLiteral("no answer") : err;
+    }
+
+    testing_support::ChildProgram m_keeper;
+    bool m_ownUser = false;
+};
+
+// The trace as bytes, cut at its line ends (the text after the last one apart).
+struct Trace {
+    QStringList lines;
+    QByteArray afterLastLine;
+    qint64 size = 0;
+};
+
+Trace readTrace(const QString& path)
+{
+    Trace t;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    const QByteArray all = f.readAll();
+    t.size = all.size();
+    const qsizetype end = all.lastIndexOf("\r\n");
+    t.afterLastLine = end < 0 ? all : all.mid(end + 2);
+    if (end >= 0)
+        for (const QByteArray& line : all.left(end).split('\n'))
+            t.lines << QString::fromLatin1(line.endsWith('\r') ? line.chopped(1) : line);
+    return t;
+}
+
+const QRegularExpression kStamp(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d "));
+const QRegularExpression kNumbered(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d (\\d{6})( |$)"));
+
+// The event numbers of the lines, in order.
+std::vector<int> numbers(const QStringList& lines)
+{
+    std::vector<int> out;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = kNumbered.match(line);
+        if (m.hasMatch())
+            out.push_back(m.captured(1).toInt());
+    }
+    return out;
+}
+
+// A whole line starts with its date and time, and has no other line's in it.
+bool whole(const QString& line)
+{
+    const QRegularExpressionMatch first = kStamp.match(line);
+    return first.hasMatch() && first.capturedStart() == 0 && !kStamp.match(line, 1).hasMatch();
+}
+
+class FullDiskPty : public e2e::ExecutableFolder {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ExecutableFolder::SetUp());
+        ASSERT_TRUE(QFile::exists(testing_support::binFolder() + "/modsim")) << "modsim is not built";
+        m_link = testing_support::programFolder() + "/ttyBUS";
+        ASSERT_NO_FATAL_FAILURE(workingFile(kModules));
+        ASSERT_NO_FATAL_FAILURE(portOne(m_link));
+        m_at = testing_support::programFolder() + "/small";
+        ASSERT_TRUE(QDir().mkpath(m_at));
+        const QString why = m_disk.mount(m_at, m_folder + "/PLX2");
+        if (!why.isEmpty())
+            GTEST_SKIP() << "no small file system of its own can be mounted here: " << why.toStdString();
+        for (const char* name : {"PLX2.cfg", "PLX2.dat", "PLX2.ini"})
+            ASSERT_TRUE(QFile::copy(m_folder + "/" + name, m_disk.view(m_at + "/" + name))) << name;
+        m_program.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_program, &QProcess::readyRead, [this] { m_programLog += m_program.readAll(); });
+    }
+
+    void TearDown() override
+    {
+        stopProgram();
+        m_sim.stop();
+        m_disk.unmount();
+        ExecutableFolder::TearDown();
+    }
+
+    void startProgram()
+    {
+        m_disk.start(m_program, m_at + "/PLX2");
+        ASSERT_TRUE(m_program.waitForStarted(kStopMs));
+    }
+    void stopProgram()
+    {
+        if (m_program.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(m_program.processId()), SIGTERM);
+        if (!m_program.waitForFinished(kStopMs)) {
+            ADD_FAILURE() << "the program did not stop\n" << logs();
+            m_program.kill();
+            m_program.waitForFinished(kStopMs);
+        }
+    }
+
+    Trace trace() const
+    {
+        return readTrace(m_disk.view(m_at + "/Trace/" + QDate::currentDate().toString("yyyyMMdd") + ".log"));
+    }
+    int numbered() const { return int(numbers(trace().lines).size()); }
+    // The counter stored in the INI file; -1 while there is none.
+    int storedCounter() const
+    {
+        QFile f(m_disk.view(m_at + "/PLX2.ini"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("(?m)^LastEvent=(\\d+)")).match(QString::fromLatin1(f.readAll()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    // The events the program acknowledged to the modules from the simulator's
+    // log position from on.
+    int acknowledged(qsizetype from) const
+    {
+        int n = 0;
+        for (const e2e::Request& r : e2e::requests(m_sim.log().mid(from)))
+            if (r.answered && r.head.startsWith("06 01 20"))
+                n += r.head.mid(9).remove(' ').toInt(nullptr, 16);
+        return n;
+    }
+
+    // Fills the disk when the trace's last page has room for some lines yet,
+    // so that the trace goes on a little after the INI file can no longer be
+    // written, then fails in the middle of a line.
+    void fillDisk()
+    {
+        ASSERT_TRUE(e2e::waitFor([&] {
+            const qint64 used = trace().size % kPage;
+            return used > 0 && used < kPage / 2;
+        }, kWaitMs)) << logs();
+        const int fd = ::open(QFile::encodeName(filler()).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const QByteArray chunk(int(kPage), 'f');
+        while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
+        }
+        const int err = errno;
+        ::close(fd);
+        ASSERT_EQ(err, ENOSPC);
+    }
+    void freeDisk() { ASSERT_TRUE(QFile::remove(filler())); }
+    QString filler() const { return m_disk.view(m_at + "/filler"); }
+
+    std::string logs() const
+    {
+        const Trace t = trace();
+        return ("program:\n" + m_programLog + "\ntrace (end):\n" + t.lines.mid(t.lines.size() - 20).join('\n')
+                + "\n(after the last line end: " + QString::fromLatin1(t.afterLastLine)
+                + ")\nsimulator (end):\n" + m_sim.log().right(1500))
+            .toStdString();
+    }
+
+    SmallDisk m_disk;
+    QString m_at;
+    QString m_link;
+    e2e::SimulatorProgram m_sim;
+    testing_support::ChildProgram m_program;
+    QString m_programLog;
+};
+
+TEST_F(FullDiskPty, TraceKeepsWholeLinesAndNoNumberIsGivenTwiceAcrossAFullDisk)
+{
+    ASSERT_TRUE(m_sim.start(m_link, {"--modules", "1:1,2:1,3:1", "--random-events", "0.2"},
+                            testing_support::programFolder()));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(e2e::waitFor([&] { return numbered() >= 5 && storedCounter() > 0; }, kWaitMs)) << logs();
+
+    // The disk fills while events come: lines are lost, at least two.
+    ASSERT_NO_FATAL_FAILURE(fillDisk());
+    const qsizetype simMark = m_sim.log().size();
+    const int linesAtFill = numbered();
+    ASSERT_TRUE(e2e::waitFor([&] { return acknowledged(simMark) >= numbered() - linesAtFill + 2; }, kWaitMs))
+        << logs();
+    // Space again: the trace goes on.
+    ASSERT_NO_FATAL_FAILURE(freeDisk());
+    const int linesAtFree = numbered();
+    ASSERT_TRUE(e2e::waitFor([&] { return numbered() >= linesAtFree + 3; }, kWaitMs)) << logs();
+
+    // Full again, and stopped on it: the trace is ahead of the stored counter.
+    ASSERT_NO_FATAL_FAILURE(fillDisk());
+    ASSERT_TRUE(e2e::waitFor([&] {
+        const std::vector<int> n = numbers(trace().lines);
+        return !n.empty() && n.back() >= storedCounter() + 3;
+    }, kWaitMs)) << logs();
+    stopProgram();
+    ASSERT_NO_FATAL_FAILURE(freeDisk());
+
+    // A restart with space: its events are numbered after the trace's.
+    const std::vector<int> before = numbers(trace().lines);
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(e2e::waitFor([&] { return numbered() >= int(before.size()) + 5; }, kWaitMs)) << logs();
+    stopProgram();
+
+    const Trace t = trace();
+    EXPECT_TRUE(t.afterLastLine.isEmpty()) << logs();
+    for (const QString& line : t.lines)
+        EXPECT_TRUE(whole(line)) << line.toStdString();
+    std::map<int, int> given;
+    for (const int n : numbers(t.lines))
+        ++given[n];
+    for (const auto& [n, times] : given)
+        EXPECT_EQ(times, 1) << "event number " << n << "\n" << logs();
+    const std::vector<int> after = numbers(t.lines);
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(after[before.size()], before.back() + 1) << logs();
+}
+
+} // namespace
