@@ -16,7 +16,6 @@ inline constexpr char LanguageDefault[] = "0";
 inline constexpr char NoResize[] = "NoResize";     // "1": screens are not rescaled
 inline constexpr char NoResizeDefault[] = "1";
 inline constexpr char LastEvent[] = "LastEvent";   // the last event number given
-inline constexpr char LastEventDefault[] = "0";
 inline constexpr char TechPanel[] = "TechPanel";   // module last chosen on the technician screen
 inline constexpr char TechPanelDefault[] = "0";
 inline constexpr char PanelPage[] = "PanelPage";   // first module of the bus overview page
