@@ -39,8 +39,8 @@ void setSignals(void (*action)(int))
     sa.sa_handler = action;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &sa, nullptr);
 }
 
 bool openPipe()
@@ -55,12 +55,22 @@ bool openPipe()
         ssize_t n;
         while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0)
             for (ssize_t i = 0; i < n; ++i)
-                deliver(bytes[i] == char(SIGTERM) ? Cause::Terminate : Cause::Interrupt);
+                deliver(causeOfSignal(static_cast<unsigned char>(bytes[i])));
     });
     return true;
 }
 
 } // namespace
+
+Cause causeOfSignal(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return Cause::Terminate;
+    // The terminal or the login that started the program went: the session ended.
+    case SIGHUP: return Cause::SessionEnd;
+    default: return Cause::Interrupt;
+    }
+}
 
 void watch(Handler handler)
 {

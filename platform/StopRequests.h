@@ -1,7 +1,8 @@
 #pragma once
 // Requests from outside to end the program: a termination (SIGTERM, the task
 // manager's end), an interrupt (SIGINT, Ctrl+C in a terminal) and the end of
-// the session. Each reaches the message loop as one call of the handler: a
+// the session (the desktop's logout, or SIGHUP: the terminal or login that
+// started the program went). Each reaches the message loop as one call of the handler: a
 // signal handler may only write a byte, so the loop reads it.
 
 #include <functional>
@@ -10,6 +11,9 @@ namespace plat::StopRequests {
 
 enum class Cause { Interrupt, Terminate, SessionEnd };
 using Handler = std::function<void(Cause)>;
+
+// The cause a signal taken here stands for.
+Cause causeOfSignal(int signal);
 
 // Installs the handler for the rest of the run (a second call replaces it);
 // an empty handler gives the signals their default action back.
