@@ -33,6 +33,17 @@ void deliver(Cause cause)
         g_handler(cause);
 }
 
+void takeWaiting()
+{
+    if (g_pipe[0] < 0)
+        return;
+    char bytes[16];
+    ssize_t n;
+    while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0)
+        for (ssize_t i = 0; i < n; ++i)
+            deliver(causeOfSignal(static_cast<unsigned char>(bytes[i])));
+}
+
 void setSignals(void (*action)(int))
 {
     struct sigaction sa {};
@@ -50,13 +61,7 @@ bool openPipe()
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
     g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(g_notifier, &QSocketNotifier::activated, [] {
-        char bytes[16];
-        ssize_t n;
-        while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0)
-            for (ssize_t i = 0; i < n; ++i)
-                deliver(causeOfSignal(static_cast<unsigned char>(bytes[i])));
-    });
+    QObject::connect(g_notifier, &QSocketNotifier::activated, [] { takeWaiting(); });
     return true;
 }
 
@@ -88,6 +93,11 @@ void watch(Handler handler)
             g_session = QObject::connect(app, &QGuiApplication::commitDataRequest, app,
                                          [](QSessionManager&) { deliver(Cause::SessionEnd); }, Qt::DirectConnection);
     }
+}
+
+void takePending()
+{
+    takeWaiting();
 }
 
 bool pending()

@@ -23,5 +23,9 @@ void watch(Handler handler);
 // runs long without the loop (a bus pass) can end early. The request stays
 // to be handled as usual once the loop runs.
 bool pending();
+// Hands the requests that wait to the handler now, without the loop: for
+// code that ends early on a request and must still see it carried out when
+// the loop is not entered afterwards.
+void takePending();
 
 } // namespace plat::StopRequests

@@ -192,6 +192,19 @@ bool automaticStart()
     return gConfig && gConfig->AutoStart();
 }
 
+// A stop requested at any moment of the start ends it where it stands, by
+// the rule the message box follows (Stopping). One that still waits for the
+// message loop is taken now: the loop is not entered after such a start, and
+// the stop must still be carried out.
+bool stopUnderWay()
+{
+    if (!Stopping())
+        return false;
+    if (!g_ending)
+        plat::StopRequests::takePending();
+    return true;
+}
+
 void showMainWindow()
 {
     plat::Forms::Get(FormNames::wMain)->Show();
@@ -221,13 +234,13 @@ void steps()
         plat::reportError(QStringLiteral("Global.Main"), *traceError);
     // The engine form stays loaded and hidden for the whole run. Every wait
     // may have let a stop request in: the start ends there.
-    if (g_ending)
+    if (stopUnderWay())
         return;
     PollingLink& engine = Polling::Engine();
-    if (g_ending)
+    if (stopUnderWay())
         return;
     engine.SendStationEvent(Polling::StationEvent::ProgramStart);
-    if (g_ending)
+    if (stopUnderWay())
         return;
     // The automatic start polls at once and leaves only the alarm screen up;
     // it needs a working file read whole and a port that opened. A port not
@@ -237,7 +250,7 @@ void steps()
         showMainWindow();
         if (engine.PortOpen()) {
             engine.setRun(true);
-            if (g_ending)
+            if (stopUnderWay())
                 return;
             plat::Forms::Get(FormNames::wRunAlarms)->Show();
             plat::Forms::Unload(plat::Forms::Find(FormNames::wMain));
@@ -246,10 +259,10 @@ void steps()
             engine.RunWhenPortOpens();
         }
     }
-    if (g_ending)
+    if (stopUnderWay())
         return;
     extractAlarmSounds();
-    if (g_ending)
+    if (stopUnderWay())
         return;
     plat::Screen::setMousePointer(plat::Screen::vbDefault);
     if (!gConfig->AutoStart())
