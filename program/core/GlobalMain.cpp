@@ -207,7 +207,8 @@ bool stopUnderWay()
 
 void showMainWindow()
 {
-    plat::Forms::Get(FormNames::wMain)->Show();
+    if (plat::Form* window = plat::Forms::Get(FormNames::wMain))
+        window->Show();
 }
 
 void steps()
@@ -236,9 +237,10 @@ void steps()
     // may have let a stop request in: the start ends there.
     if (stopUnderWay())
         return;
-    PollingLink& engine = Polling::Engine();
-    if (stopUnderWay())
+    PollingLink* const loaded = Polling::Engine();
+    if (stopUnderWay() || !loaded)
         return;
+    PollingLink& engine = *loaded;
     engine.SendStationEvent(Polling::StationEvent::ProgramStart);
     if (stopUnderWay())
         return;
@@ -252,7 +254,8 @@ void steps()
             engine.setRun(true);
             if (stopUnderWay())
                 return;
-            plat::Forms::Get(FormNames::wRunAlarms)->Show();
+            if (plat::Form* alarms = plat::Forms::Get(FormNames::wRunAlarms))
+                alarms->Show();
             plat::Forms::Unload(plat::Forms::Find(FormNames::wMain));
             plat::Forms::UnloadAllExcept({FormNames::wRunAlarms, FormNames::wPolling});
         } else {
@@ -309,6 +312,9 @@ void RequestStop(plat::UnloadMode cause)
         return;
     g_stopRequested = true;
     g_stopCause = cause;
+    // A handler that goes on after a wait the stop came in must not bring
+    // back what the stop unloads (the engine would open the port again).
+    plat::Forms::CloseLoading();
     // Before the engine's stop lines; a run that ends already (the quit) has
     // kept its configuration itself.
     if (!g_ending)
@@ -327,6 +333,7 @@ void ResetRun()
     g_stopRequested = false;
     g_stopCause = plat::vbFormCode;
     g_configRead = false;
+    plat::Forms::OpenLoading();
 }
 
 void Main()
@@ -364,6 +371,7 @@ QString ShutdownTraceLine(const plat::DateTime& at, bool taskManager)
 void EndProgram()
 {
     g_ending = true;
+    plat::Forms::CloseLoading();
     // A start-up box that waits (a second instance, no database) goes with
     // the request; the start then ends where it stood.
     if (g_criticalBox)
