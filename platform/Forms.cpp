@@ -88,6 +88,8 @@ Form* Find(const QString& name)
 
 Form* CreateInstance(const QString& name)
 {
+    if (LoadingClosed())
+        return nullptr;
     const auto it = FormsRegistry::factories().constFind(name);
     if (it == FormsRegistry::factories().constEnd())
         throw RtError(rt::CannotCreateObject, QString("No form named %1").arg(name));
@@ -101,6 +103,25 @@ Form* Get(const QString& name)
     if (Form* f = Find(name))
         return f;
     return CreateInstance(name);
+}
+
+namespace {
+bool g_loadingClosed = false;
+} // namespace
+
+void CloseLoading()
+{
+    g_loadingClosed = true;
+}
+
+void OpenLoading()
+{
+    g_loadingClosed = false;
+}
+
+bool LoadingClosed()
+{
+    return g_loadingClosed;
 }
 
 Form* Adopt(Form* form)

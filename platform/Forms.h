@@ -7,6 +7,7 @@
 // layer's form only by name, through this registry.
 
 #include "platform/Form.h"
+#include "platform/RtError.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,14 +29,28 @@ QStringList registeredNames();
 void clearRegistrations();
 
 // The loaded instance of the form, created and loaded on first use. Raises
-// run-time error 429 for a name that no factory is registered for.
+// run-time error 429 for a name that no factory is registered for. Once
+// loading is closed it loads nothing: a form not loaded is nullptr.
 Form* Get(const QString& name);
+// Get as the form's class: nullptr once loading is closed (the caller then
+// does nothing); a form of another class raises run-time error 13.
+template <class T>
+T* GetAs(const QString& name);
 // The loaded instance, or nullptr when the form is not loaded.
 Form* Find(const QString& name);
-// A new, loaded instance of the form, besides any that exist.
+// A new, loaded instance of the form, besides any that exist; nullptr once
+// loading is closed.
 Form* CreateInstance(const QString& name);
 // Adds a form built by the caller (loads it and lists it).
 Form* Adopt(Form* form);
+
+// The end of the program closes loading: from then on no form is loaded
+// again, the engine's included, whatever handler still runs after a wait.
+// A refused load is no error: nothing is told.
+void CloseLoading();
+// Loading as at the start of a run.
+void OpenLoading();
+bool LoadingClosed();
 
 // Unloads the form: query-unload (refusal answers false), the modal forms
 // and dialogs over it closed as cancelled, unload, hide, leave the list and
@@ -56,6 +71,18 @@ std::vector<Form*> Screens();
 int Count(const QString& name);
 // Whether any loaded screen is visible (a notice alone shows no screen).
 bool AnyVisible();
+
+template <class T>
+T* GetAs(const QString& name)
+{
+    Form* form = Get(name);
+    if (!form)
+        return nullptr;
+    T* typed = dynamic_cast<T*>(form);
+    if (!typed)
+        raise(rt::TypeMismatch);
+    return typed;
+}
 
 } // namespace plat::Forms
 

@@ -33,14 +33,25 @@ void deliver(Cause cause)
         g_handler(cause);
 }
 
+void takeWaiting()
+{
+    if (g_pipe[0] < 0)
+        return;
+    char bytes[16];
+    ssize_t n;
+    while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0)
+        for (ssize_t i = 0; i < n; ++i)
+            deliver(causeOfSignal(static_cast<unsigned char>(bytes[i])));
+}
+
 void setSignals(void (*action)(int))
 {
     struct sigaction sa {};
     sa.sa_handler = action;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &sa, nullptr);
-    ::sigaction(SIGINT, &sa, nullptr);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &sa, nullptr);
 }
 
 bool openPipe()
@@ -50,17 +61,21 @@ bool openPipe()
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
     g_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(g_notifier, &QSocketNotifier::activated, [] {
-        char bytes[16];
-        ssize_t n;
-        while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0)
-            for (ssize_t i = 0; i < n; ++i)
-                deliver(bytes[i] == char(SIGTERM) ? Cause::Terminate : Cause::Interrupt);
-    });
+    QObject::connect(g_notifier, &QSocketNotifier::activated, [] { takeWaiting(); });
     return true;
 }
 
 } // namespace
+
+Cause causeOfSignal(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return Cause::Terminate;
+    // The terminal or the login that started the program went: the session ended.
+    case SIGHUP: return Cause::SessionEnd;
+    default: return Cause::Interrupt;
+    }
+}
 
 void watch(Handler handler)
 {
@@ -78,6 +93,11 @@ void watch(Handler handler)
             g_session = QObject::connect(app, &QGuiApplication::commitDataRequest, app,
                                          [](QSessionManager&) { deliver(Cause::SessionEnd); }, Qt::DirectConnection);
     }
+}
+
+void takePending()
+{
+    takeWaiting();
 }
 
 bool pending()

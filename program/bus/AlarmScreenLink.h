@@ -33,7 +33,7 @@ namespace AlarmScreen {
 // The alarm screen when it is loaded and is one, else nullptr.
 AlarmScreenLink* Loaded();
 // The alarm screen, loaded on first use (hidden); nullptr when the form
-// registered under its name is none.
+// registered under its name is none, or once no form loads any more.
 AlarmScreenLink* Get();
 
 } // namespace AlarmScreen

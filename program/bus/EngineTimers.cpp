@@ -123,7 +123,8 @@ void EngineTimers::tmrReactiv_Timer()
     trapped("tmrReactiv_Timer", [&] {
         const QString& screen = FormNames::wRunAlarms;
         if (!plat::Forms::AnyVisible() && plat::Forms::isRegistered(screen))
-            plat::Forms::Get(screen)->Show();
+            if (plat::Form* alarms = plat::Forms::Get(screen))
+                alarms->Show();
 
         // Read first: a re-announcement loads the screen and changes its rows.
         std::vector<RowAlarm> alarms;
@@ -269,7 +270,10 @@ void EngineTimers::logout()
             break;
     }
 
-    plat::Forms::Get(FormNames::wRunAlarms)->Show();
+    plat::Form* const alarms = plat::Forms::Get(FormNames::wRunAlarms);
+    if (!alarms)
+        return;
+    alarms->Show();
     for (plat::Form* f : plat::Forms::Screens()) {
         if (f->Name() == FormNames::wPolling)
             continue;

@@ -27,6 +27,8 @@ void FormsAlarmScreen::BringToFront()
     if (!plat::Forms::isRegistered(name))
         return;
     const QPointer<plat::Form> screen = plat::Forms::Get(name);
+    if (!screen)
+        return;
     // While the operator answers the screen's own password dialog the screen
     // is in front under it already: raising it again would cover the dialog
     // for a moment, and a window system without backing store would then
@@ -43,5 +45,6 @@ void FormsAlarmScreen::BringToFront()
     // A form unloaded with the others may have taken the screen along (its
     // unload handler runs code of its own): show it once more.
     if (Global::NbInstances(name) == 0)
-        plat::Forms::Get(name)->Show();
+        if (plat::Form* again = plat::Forms::Get(name))
+            again->Show();
 }

@@ -204,9 +204,23 @@ bool automaticStart()
     return gConfig && gConfig->AutoStart();
 }
 
+// A stop requested at any moment of the start ends it where it stands, by
+// the rule the message box follows (Stopping). One that still waits for the
+// message loop is taken now: the loop is not entered after such a start, and
+// the stop must still be carried out.
+bool stopUnderWay()
+{
+    if (!Stopping())
+        return false;
+    if (!g_ending)
+        plat::StopRequests::takePending();
+    return true;
+}
+
 void showMainWindow()
 {
-    plat::Forms::Get(FormNames::wMain)->Show();
+    if (plat::Form* window = plat::Forms::Get(FormNames::wMain))
+        window->Show();
 }
 
 void steps()
@@ -234,13 +248,14 @@ void steps()
         plat::reportError(QStringLiteral("Global.Main"), *traceError);
     // The engine form stays loaded and hidden for the whole run. Every wait
     // may have let a stop request in: the start ends there.
-    if (g_ending)
+    if (stopUnderWay())
         return;
-    PollingLink& engine = Polling::Engine();
-    if (g_ending)
+    PollingLink* const loaded = Polling::Engine();
+    if (stopUnderWay() || !loaded)
         return;
+    PollingLink& engine = *loaded;
     engine.SendStationEvent(Polling::StationEvent::ProgramStart);
-    if (g_ending)
+    if (stopUnderWay())
         return;
     // The automatic start polls at once and leaves only the alarm screen up;
     // it needs a working file read whole and a port that opened. A port not
@@ -250,19 +265,20 @@ void steps()
         showMainWindow();
         if (engine.PortOpen()) {
             engine.setRun(true);
-            if (g_ending)
+            if (stopUnderWay())
                 return;
-            plat::Forms::Get(FormNames::wRunAlarms)->Show();
+            if (plat::Form* alarms = plat::Forms::Get(FormNames::wRunAlarms))
+                alarms->Show();
             plat::Forms::Unload(plat::Forms::Find(FormNames::wMain));
             plat::Forms::UnloadAllExcept({FormNames::wRunAlarms, FormNames::wPolling});
         } else {
             engine.RunWhenPortOpens();
         }
     }
-    if (g_ending)
+    if (stopUnderWay())
         return;
     extractAlarmSounds();
-    if (g_ending)
+    if (stopUnderWay())
         return;
     plat::Screen::setMousePointer(plat::Screen::vbDefault);
     if (!gConfig->AutoStart())
@@ -309,6 +325,9 @@ void RequestStop(plat::UnloadMode cause)
         return;
     g_stopRequested = true;
     g_stopCause = cause;
+    // A handler that goes on after a wait the stop came in must not bring
+    // back what the stop unloads (the engine would open the port again).
+    plat::Forms::CloseLoading();
     // Before the engine's stop lines; a run that ends already (the quit) has
     // kept its configuration itself.
     if (!g_ending)
@@ -327,6 +346,7 @@ void ResetRun()
     g_stopRequested = false;
     g_stopCause = plat::vbFormCode;
     g_configRead = false;
+    plat::Forms::OpenLoading();
 }
 
 void Main()
@@ -364,6 +384,7 @@ QString ShutdownTraceLine(const plat::DateTime& at, bool taskManager)
 void EndProgram()
 {
     g_ending = true;
+    plat::Forms::CloseLoading();
     // A start-up box that waits (a second instance, no database) goes with
     // the request; the start then ends where it stood.
     if (g_criticalBox)

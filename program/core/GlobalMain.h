@@ -20,7 +20,7 @@ void Main();
 // polling stopped, the engine form unloaded (it closes the port and keeps the
 // queued commands), then every other form, then the message loop is left.
 // Stopped from outside before the engine loaded, the stop's line is traced
-// when the log is open. From here on no box opens.
+// when the log is open. From here on no box opens and no form loads.
 void EndProgram();
 
 // True once EndProgram has run during this start-up or run: the message loop
@@ -39,7 +39,7 @@ void ResetRun();
 // working file saved when the configuration is modified, "Files"/
 // "LastConfigModified" recorded; nothing before the working configuration
 // was read), then ends the run as EndProgram does; the engine's query-unload
-// reads its cause.
+// reads its cause. No form loads from the request on.
 void RequestStop(plat::UnloadMode cause);
 // The cause of the stop requested during this run; vbFormCode when none was.
 plat::UnloadMode StopCause();

@@ -38,7 +38,8 @@ void ApplyCode(const QString& code)
         gTraceLog().Comment(*login.traceLine);
         gTraceLog().FlushFile();
     }
-    Polling::Engine().SendStationEvent(Polling::StationEvent::UserChange);
+    if (PollingLink* engine = Polling::Engine())
+        engine->SendStationEvent(Polling::StationEvent::UserChange);
 }
 
 } // namespace Login
@@ -50,10 +51,10 @@ bool AskPassword(plat::Form* owner)
     bool answer = false;
     QPointer<plat::Form> dialog;
     plat::guard(QStringLiteral("Config.AskPassword"), [&] {
-        dialog = plat::Forms::Get(FormNames::dlgUserCodes);
-        auto* dlg = qobject_cast<dlgUserCodes*>(dialog.data());
+        auto* dlg = plat::Forms::GetAs<dlgUserCodes>(FormNames::dlgUserCodes);
         if (!dlg)
-            plat::raise(plat::rt::ObjectDoesNotSupport);
+            return;
+        dialog = dlg;
         // A login: no level, no name, the code masked.
         dlg->imgCmd(dlgUserCodes::CmdLevelDown)->hide();
         dlg->imgCmd(dlgUserCodes::CmdLevelUp)->hide();

@@ -6,12 +6,15 @@
 
 namespace Polling {
 
-PollingLink& Engine()
+PollingLink* Engine()
 {
-    auto* link = dynamic_cast<PollingLink*>(plat::Forms::Get(FormNames::wPolling));
+    plat::Form* form = plat::Forms::Get(FormNames::wPolling);
+    if (!form)
+        return nullptr;
+    auto* link = dynamic_cast<PollingLink*>(form);
     if (!link)
         plat::raise(plat::rt::ObjectDoesNotSupport);
-    return *link;
+    return link;
 }
 
 PollingLink* Loaded()

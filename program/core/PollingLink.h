@@ -37,9 +37,10 @@ constexpr qint16 PollingStop = 5;
 constexpr qint16 DailyState = 6;
 } // namespace StationEvent
 
-// The engine form, loaded on first use (hidden). Raises run-time error 429
-// when no engine form is registered and 438 when the form is no engine.
-PollingLink& Engine();
+// The engine form, loaded on first use (hidden); nullptr once the program
+// ends (no form loads any more). Raises run-time error 429 when no engine
+// form is registered and 438 when the form is no engine.
+PollingLink* Engine();
 // The engine when it is loaded, else nullptr.
 PollingLink* Loaded();
 

@@ -105,9 +105,9 @@ dlgListInput::dlgListInput() : plat::Form(FormNames::dlgListInput)
 std::optional<QString> dlgListInput::Pick(plat::Form* caller, const QString& current, const QString& valuesList,
                                           std::optional<QPoint> at)
 {
-    auto* picker = qobject_cast<dlgListInput*>(plat::Forms::Get(FormNames::dlgListInput));
+    auto* picker = plat::Forms::GetAs<dlgListInput>(FormNames::dlgListInput);
     if (!picker)
-        plat::raise(plat::rt::TypeMismatch);
+        return std::nullopt;
     QPointer<plat::Form> guardPicker(picker);
     picker->setParentForm(caller);
     if (at)

@@ -87,9 +87,9 @@ QString dlgConsigne::InstructionText(int n)
 
 void dlgConsigne::Open(QWidget* owner, const QString& alarm, const QString& consigne)
 {
-    auto* dlg = qobject_cast<dlgConsigne*>(plat::Forms::Get(FormNames::dlgConsigne));
+    auto* dlg = plat::Forms::GetAs<dlgConsigne>(FormNames::dlgConsigne);
     if (!dlg)
-        plat::raise(plat::rt::ObjectDoesNotSupport);
+        return;
     dlg->setAlarm(alarm);
     dlg->setConsigne(consigne);
     dlg->Show(true, owner);

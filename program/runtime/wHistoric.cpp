@@ -196,10 +196,12 @@ void wHistoric::imgTelecommande_Click()
         plat::Screen::DoEvents();
         if (!self || IsUnloaded())
             return;
-        if (Config::AccessOk(kLevelOperator))
-            plat::Forms::Get(FormNames::wTeleCmdes)->Show(true, this);
-        else
+        if (Config::AccessOk(kLevelOperator)) {
+            if (plat::Form* commands = plat::Forms::Get(FormNames::wTeleCmdes))
+                commands->Show(true, this);
+        } else {
             Global::Message(Config::GetText(20009), MsgStyle::vbCritical);
+        }
     });
 }
 
@@ -210,8 +212,12 @@ void wHistoric::imgClose_Click()
         // A report left up is no screen: the main window still comes back.
         for (plat::Form* f : plat::Forms::Screens())
             others = others || (f != this && f->Name() != FormNames::wPolling);
-        if (!others)
-            plat::Forms::Get(FormNames::wMain)->Show();
+        if (!others) {
+            plat::Form* const window = plat::Forms::Get(FormNames::wMain);
+            if (!window)
+                return;
+            window->Show();
+        }
         plat::Forms::Unload(this);
     });
 }

@@ -59,12 +59,16 @@ QPixmap picture(const char* name, QSize size)
     return plat::Icons::pixmap(QLatin1String(name), size);
 }
 
-wPolling& engineForm()
+wPolling* engineForm()
 {
-    auto* engine = qobject_cast<wPolling*>(plat::Forms::Get(FormNames::wPolling));
-    if (!engine)
-        plat::raise(plat::rt::ObjectDoesNotSupport);
-    return *engine;
+    return plat::Forms::GetAs<wPolling>(FormNames::wPolling);
+}
+
+// Polling runs; not once the program ends.
+bool engineRuns()
+{
+    const PollingLink* engine = Polling::Engine();
+    return engine && engine->Run();
 }
 
 } // namespace
@@ -357,15 +361,17 @@ void wRunAlarms::imgAcquit_Click()
         if (!ack.send)
             return;
         // Both or neither: the engine is found before anything goes.
-        wPolling& engine = engineForm();
+        wPolling* const engine = engineForm();
+        if (!engine)
+            return;
         const CommandPtr cmd = CommandClass::Write(module, Bus::RegModuleCommand, {qint16(Bus::ModuleCommandAcknowledge)});
         EventClass ev;
         ev.setPanel(qint16(module));
         ev.setChnl(EventClass::ChnlStation);
         ev.setParam(0);
         ev.setAff(Polling::StationEvent::OperatorAck);
-        engine.SendCommand(cmd);
-        engine.SendEvent(ev);
+        engine->SendCommand(cmd);
+        engine->SendEvent(ev);
     });
 }
 
@@ -400,7 +406,10 @@ void wRunAlarms::imgHisto_Click()
 {
     plat::guard(QStringLiteral("wRunAlarms.imgHisto_Click"), [&] {
         QPointer<wRunAlarms> self(this);
-        plat::Forms::Get(FormNames::wHistoric)->Show(true, this);
+        plat::Form* const history = plat::Forms::Get(FormNames::wHistoric);
+        if (!history)
+            return;
+        history->Show(true, this);
         if (self && !IsUnloaded())
             ZOrder();
     });
@@ -409,15 +418,18 @@ void wRunAlarms::imgHisto_Click()
 void wRunAlarms::imgTelecommande_Click()
 {
     plat::guard(QStringLiteral("wRunAlarms.imgTelecommande_Click"), [&] {
-        if (loginFor(kLevelOperator))
-            plat::Forms::Get(FormNames::wTeleCmdes)->Show(false, this);
+        if (!loginFor(kLevelOperator))
+            return;
+        if (plat::Form* commands = plat::Forms::Get(FormNames::wTeleCmdes))
+            commands->Show(false, this);
     });
 }
 
 void wRunAlarms::imgCommWatch_Click()
 {
     plat::guard(QStringLiteral("wRunAlarms.imgCommWatch_Click"), [&] {
-        plat::Forms::Get(FormNames::wPolling)->Show();
+        if (plat::Form* monitor = plat::Forms::Get(FormNames::wPolling))
+            monitor->Show();
     });
 }
 
@@ -442,8 +454,11 @@ void wRunAlarms::imgStopRun_Click(int index)
     plat::guard(QStringLiteral("wRunAlarms.imgStopRun_Click"), [&] {
         if (!supervisorAccess(MsgStyle::vbCritical))
             return;
-        Polling::Engine().setRun(index != StopRunStop);
-        showStopRun(Polling::Engine().Run());
+        PollingLink* const engine = Polling::Engine();
+        if (!engine)
+            return;
+        engine->setRun(index != StopRunStop);
+        showStopRun(engine->Run());
     });
 }
 
@@ -453,7 +468,10 @@ void wRunAlarms::imgNavig_Click(int index)
         if (index == NavigLeave) {
             if (!supervisorAccess(MsgStyle::vbOKOnly))
                 return;
-            plat::Forms::Get(FormNames::wMain)->Show();
+            plat::Form* const window = plat::Forms::Get(FormNames::wMain);
+            if (!window)
+                return;
+            window->Show();
             plat::Forms::Unload(this);
         } else if (index == NavigLogin) {
             askPassword();
@@ -520,7 +538,7 @@ void wRunAlarms::FindMissingPanels()
 
 void wRunAlarms::connectEngine()
 {
-    auto* engine = qobject_cast<wPolling*>(plat::Forms::Get(FormNames::wPolling));
+    wPolling* const engine = engineForm();
     if (!engine)
         return;
     m_mwComm.push_back(connect(engine, &wPolling::BusEvent, this,
@@ -571,7 +589,7 @@ void wRunAlarms::Form_Load()
         grdAlarms->horizontalHeader()->setStretchLastSection(true);
         grdAlarms->setRows(0);
         connectEngine();
-        showStopRun(Polling::Engine().Run());
+        showStopRun(engineRuns());
         restoreRows();
         RecaleCurseur();
         plat::Screen::shareCustomPointer(this, imgNavig(NavigLeave));
@@ -595,7 +613,7 @@ void wRunAlarms::Form_Activate()
         plat::Forms::UnloadAllExcept({FormNames::wRunAlarms, FormNames::wPolling});
         if (plat::Form* engine = plat::Forms::Find(FormNames::wPolling))
             engine->Hide();
-        showStopRun(Polling::Engine().Run());
+        showStopRun(engineRuns());
         imgCommWatch->setVisible(Config::AccessOk(kLevelTechnician));
         setLoginCaption(QString::number(gUserLevel));
         imgTelecommande->setVisible(plat::Forms::isRegistered(FormNames::wTeleCmdes) && RemotePages::AnyModule(*gConfig));

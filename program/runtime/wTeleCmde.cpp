@@ -258,9 +258,9 @@ void wTeleCmde::lblVoyant_Click(int index)
 void wTeleCmde::ImgTcmde_Click(int index)
 {
     plat::guard(QStringLiteral("wTeleCmde.ImgTcmde_Click"), [&] {
-        auto* engine = qobject_cast<wPolling*>(plat::Forms::Get(FormNames::wPolling));
+        auto* engine = plat::Forms::GetAs<wPolling>(FormNames::wPolling);
         if (!engine)
-            plat::raise(plat::rt::ObjectDoesNotSupport);
+            return;
         // Polling first: nothing would send the command.
         if (!engine->Run()) {
             Global::Message(Config::GetText(220101), MsgStyle::vbCritical);

@@ -173,9 +173,9 @@ void wTeleCmdes::Telecmde_Click(int index)
         // Each opening builds its rows on a screen of its own.
         if (plat::Form* previous = plat::Forms::Find(FormNames::wTeleCmde))
             plat::Forms::Unload(previous);
-        QPointer<wTeleCmde> screen = qobject_cast<wTeleCmde*>(plat::Forms::Get(FormNames::wTeleCmde));
+        QPointer<wTeleCmde> screen = plat::Forms::GetAs<wTeleCmde>(FormNames::wTeleCmde);
         if (!screen)
-            plat::raise(plat::rt::ObjectDoesNotSupport);
+            return;
         screen->setPanel(panel);
         screen->tmrPoll->setEnabled(true);
         screen->tmrClign->setEnabled(true);

@@ -84,7 +84,7 @@ TEST_F(PollingForm, LoadsHiddenUnderTheEngineNameWithItsTimers)
 {
     wPolling* w = form();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(&Polling::Engine(), static_cast<PollingLink*>(w));
+    EXPECT_EQ(Polling::Engine(), static_cast<PollingLink*>(w));
     EXPECT_FALSE(w->isVisible()) << "the engine form loads hidden";
     EXPECT_TRUE(w->PortOpen());
     EXPECT_FALSE(w->tmrPoll->Enabled());

@@ -8,6 +8,7 @@
 #include "platform/Forms.h"
 #include "platform/Guard.h"
 #include "platform/PrinterPort.h"
+#include "platform/StopRequests.h"
 #include "program/App.h"
 #include "program/bus/PollingSeams.h"
 #include "program/bus/wPolling.h"
@@ -268,6 +269,40 @@ TEST_F(ProgramRun, AStopRequestedWhileStartUpWaitsInAMessageEndsTheStartThere)
     EXPECT_TRUE(lines.back().text.contains("TASK  MANAGER")) << lines.back().text.toStdString();
     EXPECT_TRUE(e2e::wordLines(lines, "COMM", "REINIT").empty());
     EXPECT_EQ(VEXfonctions::GetIni(IniKeys::PendingCommands, "1", QString()), saved) << "the queued command is kept";
+}
+
+// A stop from the system that has come but not yet reached the message loop
+// when the port message is due: the box is not shown, and the start ends
+// there all the same, carrying the stop out itself (the loop is not entered).
+TEST_F(ProgramRun, AStopPendingWhenTheStartsPortMessageIsDueEndsTheStartThere)
+{
+    VEXfonctions::SetIni(QStringLiteral("Ports"), QStringLiteral("COM1"),
+                         testing_support::programFolder() + "/no-such-line");
+    saveWorkingFile([](ConfigClass&) {});
+    // No flag yet: the configuration counts as modified, and the stop records it.
+    VEXfonctions::DelIniKey(IniKeys::Files, IniKeys::LastConfigModified);
+    plat::StopRequests::watch([](plat::StopRequests::Cause) { Global::RequestStop(plat::vbAppTaskManager); });
+    const auto noted = testing_support::noteEngineMessages(messages, notices);
+    PollingSeams::installed().message = [&](const QString& text, int style) {
+        ::raise(SIGTERM);
+        return noted(text, style);
+    };
+    Global::Main();
+    const bool pendingAfter = plat::StopRequests::pending();
+    plat::StopRequests::watch({});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(messages.isEmpty()) << "nobody is asked once a stop has come";
+    EXPECT_TRUE(Global::Ending()) << "the program does not enter its message loop";
+    EXPECT_FALSE(pendingAfter) << "the stop was taken";
+    EXPECT_TRUE(plat::Forms::All().empty()) << "no window comes up after the stop";
+    EXPECT_TRUE(reports.isEmpty()) << reports.join("; ").toStdString();
+    const auto lines = trace();
+    EXPECT_TRUE(e2e::wordLines(lines, "APPLI", "START").empty()) << "no start after the stop";
+    EXPECT_EQ(e2e::wordLines(lines, "APPLI", "STOP").size(), 1u);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().text.contains("TASK  MANAGER")) << lines.back().text.toStdString();
+    EXPECT_EQ(VEXfonctions::GetIni(IniKeys::Files, IniKeys::LastConfigModified, "<none>"), "1")
+        << "the flag is kept for the next start";
 }
 
 TEST_F(ProgramRun, WithNoWindowVisibleTheEngineBringsUpTheAlarmScreen)

@@ -10,6 +10,7 @@
 #include "program/bus/wPolling.h"
 #include "program/core/FormNames.h"
 #include "program/core/Globals.h"
+#include "program/core/ErrorHandling.h"
 #include "program/core/IniKeys.h"
 #include "program/screens/system/wMain.h"
 #include "program/screens/system/wParamEcran.h"
@@ -17,11 +18,13 @@
 #include "tests/e2e/InProcessProgram.h"
 #include "tests/support/ModalAnswers.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -66,6 +69,49 @@ protected:
         plat::SingleInstance::release();
     }
 
+    // The start, polling with the alarm screen up.
+    void startPolling()
+    {
+        Global::Main();
+        auto* engine = qobject_cast<wPolling*>(plat::Forms::Find(FormNames::wPolling));
+        ASSERT_NE(engine, nullptr);
+        ASSERT_TRUE(engine->Run()) << simTail();
+        ASSERT_TRUE(
+            e2e::waitFor([] { return !e2e::wordLines(e2e::readTrace(folder()), "COMM", "START").empty(); }, 10000));
+    }
+
+    // The alarm screen left for the main window, no password given.
+    static void leaveTheAlarmScreen(testing_support::ModalAnswers& answers)
+    {
+        answers.cancelPassword();
+        auto* alarms = qobject_cast<wRunAlarms*>(plat::Forms::Find(FormNames::wRunAlarms));
+        ASSERT_NE(alarms, nullptr);
+        alarms->imgNavig(wRunAlarms::NavigLeave)->click();
+        settle();
+        ASSERT_NE(mainWindow(), nullptr);
+    }
+
+    // From the alarm screen of a running program to the event options: the
+    // horn for row 0 toggled and a one-minute logout, then left with Yes;
+    // thenExpect adds what comes after the Yes.
+    static void changeEventOptions(testing_support::ModalAnswers& answers,
+                                   const std::function<void()>& thenExpect = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(leaveTheAlarmScreen(answers));
+        answers.click(FormNames::dlgMenuParams, "cmdButtons(3)");
+        mainWindow()->imgMenu(1)->click();
+        settle();
+        auto* options = qobject_cast<wParamEcran*>(plat::Forms::Find(FormNames::wParamEcran));
+        ASSERT_NE(options, nullptr);
+        QTest::mouseClick(options->lblKlaxon(0), Qt::LeftButton);
+        answers.pick("1").message(kYes);
+        if (thenExpect)
+            thenExpect();
+        options->imgControl(wParamEcran::ControlInactivity)->click();
+        options->imgNavig(wParamEcran::NavigLeave)->click();
+        settle();
+    }
+
     // The stop's lines close the trace: its event, then who stopped it.
     static void stopLinesLast(size_t stops)
     {
@@ -98,36 +144,19 @@ protected:
 TEST_F(StopKeepsSettings, EventOptionsAcceptedBeforeASigtermAreThereAtTheNextStart)
 {
     // The automatic start polls the simulator's modules with the alarm screen up.
-    Global::Main();
-    auto* engine = qobject_cast<wPolling*>(plat::Forms::Find(FormNames::wPolling));
-    ASSERT_NE(engine, nullptr);
-    ASSERT_TRUE(engine->Run()) << simTail();
-    ASSERT_TRUE(e2e::waitFor([] { return !e2e::wordLines(e2e::readTrace(folder()), "COMM", "START").empty(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(startPolling());
     const bool hornRow0 = !gConfig->OptionKlaxon(0);
 
     // Alarm screen, main window, parameters, event options: the horn for
     // row 0 and a one-minute logout, accepted.
     testing_support::ModalAnswers answers;
-    answers.cancelPassword();
-    auto* alarms = qobject_cast<wRunAlarms*>(plat::Forms::Find(FormNames::wRunAlarms));
-    ASSERT_NE(alarms, nullptr);
-    alarms->imgNavig(wRunAlarms::NavigLeave)->click();
-    settle();
-    ASSERT_NE(mainWindow(), nullptr);
-    answers.click(FormNames::dlgMenuParams, "cmdButtons(3)");
-    mainWindow()->imgMenu(1)->click();
-    settle();
-    auto* options = qobject_cast<wParamEcran*>(plat::Forms::Find(FormNames::wParamEcran));
-    ASSERT_NE(options, nullptr);
-    QTest::mouseClick(options->lblKlaxon(0), Qt::LeftButton);
-    answers.pick("1").message(kYes);
-    options->imgControl(wParamEcran::ControlInactivity)->click();
-    options->imgNavig(wParamEcran::NavigLeave)->click();
-    settle();
+    ASSERT_NO_FATAL_FAILURE(changeEventOptions(answers));
     EXPECT_TRUE(answers.allAnswered()) << answers.pending().join(", ").toStdString();
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join("; ").toStdString();
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->lblModified->isVisible());
+    auto* engine = qobject_cast<wPolling*>(plat::Forms::Find(FormNames::wPolling));
+    ASSERT_NE(engine, nullptr);
     ASSERT_TRUE(engine->Run()) << "polling went on";
     EXPECT_EQ(modifiedFlag(), "1") << "recorded with the working file, before any stop";
 
@@ -143,12 +172,7 @@ TEST_F(StopKeepsSettings, EventOptionsAcceptedBeforeASigtermAreThereAtTheNextSta
     EXPECT_EQ(gConfig->OptionKlaxon(0), hornRow0);
     EXPECT_EQ(gConfig->InactivityTime(), 1);
     EXPECT_TRUE(gConfig->Modified());
-    answers.cancelPassword();
-    alarms = qobject_cast<wRunAlarms*>(plat::Forms::Find(FormNames::wRunAlarms));
-    ASSERT_NE(alarms, nullptr);
-    alarms->imgNavig(wRunAlarms::NavigLeave)->click();
-    settle();
-    ASSERT_NE(mainWindow(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(leaveTheAlarmScreen(answers));
     EXPECT_TRUE(mainWindow()->lblModified->isVisible()) << "the main window says the configuration is modified";
     terminate();
     stopLinesLast(2);
@@ -171,4 +195,55 @@ TEST_F(StopKeepsSettings, EventOptionsAcceptedBeforeASigtermAreThereAtTheNextSta
     stopLinesLast(3);
     optionsSaved(hornRow0);
     EXPECT_EQ(modifiedFlag(), "1");
+}
+
+// A stop taken while a box waits inside a screen's handler (the working file
+// could not be written) ends the run there: the handler, going on after the
+// box, brings back nothing the stop unloaded, so the port stays closed and
+// the stop's lines come once and last.
+TEST_F(StopKeepsSettings, AStopInsideTheBoxOfAFailedSaveBringsNothingBack)
+{
+    ASSERT_NO_FATAL_FAILURE(startPolling());
+    // A folder in the working file's place: the save of the accepted options fails.
+    const QString working = plat::AppIdentity::programFile(".dat");
+    ASSERT_TRUE(QFile::remove(working));
+    ASSERT_TRUE(QDir().mkdir(working));
+    ErrorHandling::Install();
+
+    const bool hornRow0 = !gConfig->OptionKlaxon(0);
+    testing_support::ModalAnswers answers;
+    size_t linesAtTheStop = 0;
+    bool stopped = false;
+    testing::internal::CaptureStderr();
+    changeEventOptions(answers, [&] {
+        // The failed save's box: the file can be written again (the stop's
+        // own save goes through), then SIGTERM, taken by the box's wait.
+        answers.on(FormNames::dlgMessage, [&](plat::Form*) {
+            stopped = QDir().rmdir(working);
+            linesAtTheStop = e2e::readTrace(folder()).size();
+            ::raise(SIGTERM);
+        });
+    });
+    const std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(stopped) << "the save's box came";
+    EXPECT_TRUE(Global::Ending());
+    EXPECT_TRUE(answers.allAnswered()) << answers.pending().join(", ").toStdString();
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join("; ").toStdString();
+    settle();
+    EXPECT_TRUE(plat::Forms::All().empty()) << "nothing was loaded after the stop";
+    // The box's own report, closed unanswered by the stop, is kept on
+    // standard error; nothing else is told there: a refused load is no error.
+    const QString err = QString::fromStdString(told);
+    EXPECT_EQ(err.count("PLX2: "), 1) << told;
+    EXPECT_TRUE(err.contains("Module : ConfigClass")) << told;
+
+    const auto lines = e2e::readTrace(folder());
+    ASSERT_GE(lines.size(), linesAtTheStop);
+    const std::vector<e2e::TraceLine> after(lines.begin() + std::ptrdiff_t(linesAtTheStop), lines.end());
+    EXPECT_EQ(e2e::wordLines(after, "APPLI", "STOP").size(), 1u);
+    EXPECT_TRUE(e2e::wordLines(after, "COMM", "REINIT").empty()) << "the port was not opened again";
+    stopLinesLast(1);
+    optionsSaved(hornRow0);
+    EXPECT_EQ(modifiedFlag(), "1");
+    plat::SingleInstance::release();
 }

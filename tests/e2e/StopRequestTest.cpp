@@ -47,7 +47,7 @@ protected:
     // SIGTERM, then the time the program took to end; -1 when it did not end
     // in time, or had ended before it was asked (no signal is sent then: a
     // process id of 0 would stop the tests' own process group).
-    static qint64 stop(QProcess& p, int withinMs = kStopWithinMs)
+    static qint64 stop(QProcess& p, int withinMs = kStopWithinMs, int signal = SIGTERM)
     {
         if (p.state() != QProcess::Running || p.processId() <= 0) {
             ADD_FAILURE() << "the program had ended before the stop";
@@ -55,7 +55,7 @@ protected:
         }
         QElapsedTimer t;
         t.start();
-        ::kill(pid_t(p.processId()), SIGTERM);
+        ::kill(pid_t(p.processId()), signal);
         return p.waitForFinished(withinMs) ? t.elapsed() : -1;
     }
 
@@ -75,11 +75,11 @@ protected:
     std::vector<e2e::TraceLine> trace() const { return e2e::readTrace(m_folder); }
 
     // The last line is the one that names who stopped the program.
-    void stopLinesLast() const
+    void stopLinesLast(const char* who = "TASK  MANAGER") const
     {
         const auto lines = trace();
         ASSERT_FALSE(lines.empty());
-        EXPECT_TRUE(lines.back().text.contains("TASK  MANAGER")) << lines.back().text.toStdString();
+        EXPECT_TRUE(lines.back().text.contains(who)) << lines.back().text.toStdString();
     }
 
     testing_support::ChildProgram m_first;
@@ -131,6 +131,41 @@ TEST_F(StopRequest, WhileTheStartSaysTheDatabaseDoesNotOpen)
     EXPECT_EQ(told.count("Could not find file"), 1) << told.toStdString();
     ASSERT_EQ(trace().size(), 1u) << "the engine never came: its stop line only";
     stopLinesLast();
+}
+
+// A hang-up (the terminal or login that started the program went) is the
+// end of the session: the same stop as a termination, told as the desktop's
+// logout.
+TEST_F(StopRequest, EachSignalStopsTheRunningProgramWithItsCauseLast)
+{
+    const struct {
+        int signal;
+        const char* who;
+    } cases[] = {{SIGTERM, "TASK  MANAGER"}, {SIGHUP, "CLOSE  WINDOWS"}};
+    // The stop events, not the lines that say who stopped the program.
+    const auto stopEvents = [this] {
+        size_t n = 0;
+        for (const e2e::TraceLine& l : e2e::wordLines(trace(), "APPLI", "STOP"))
+            n += !l.text.contains("WINDOWS") && !l.text.contains("MANAGER");
+        return n;
+    };
+    workingFile(0);
+    size_t runs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        ++runs;
+        QFile::remove(m_folder + "/PLX2.ini");
+        portOne(m_line.device());
+        start(m_program);
+        ASSERT_TRUE(e2e::waitFor([&] { return e2e::wordLines(trace(), "APPLI", "START").size() == runs; }, 20000));
+        endedCleanly(m_program, stop(m_program, kStopWithinMs, c.signal));
+        noError(m_program);
+        EXPECT_EQ(stopEvents(), runs);
+        stopLinesLast(c.who);
+        QFile ini(m_folder + "/PLX2.ini");
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ini.readAll().contains("LastConfigModified=")) << "the flag is kept for the next start";
+    }
 }
 
 // The first start's pass over a bus where no module answers: three type

@@ -55,6 +55,7 @@ public:
         plat::AppIdentity::setExeBaseName(QStringLiteral("PLX2"));
         plat::Regional::reset();
         plat::Forms::clearRegistrations();
+        plat::Forms::OpenLoading();
     }
     void OnTestEnd(const testing::TestInfo&) override
     {

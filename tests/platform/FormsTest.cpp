@@ -61,6 +61,31 @@ TEST_F(FormsRegistryTest, GetCreatesOneLoadedInstanceOnFirstUse)
     EXPECT_EQ(Forms::Count("fProbe"), 2);
 }
 
+// Once loading is closed (the program ends) nothing loads, quietly: a
+// loaded form is still found, one not loaded is nothing.
+TEST_F(FormsRegistryTest, ClosedLoadingLoadsNothingAndFindsWhatIsLoaded)
+{
+    Form* loaded = Forms::Get("fProbe");
+    Forms::CloseLoading();
+    EXPECT_EQ(Forms::Get("fProbe"), loaded);
+    EXPECT_EQ(Forms::CreateInstance("fProbe"), nullptr);
+    Forms::Unload(loaded);
+    EXPECT_EQ(Forms::Get("fProbe"), nullptr);
+    EXPECT_EQ(Forms::GetAs<ProbeForm>("fProbe"), nullptr);
+    EXPECT_EQ(Forms::GetAs<ProbeForm>("fNoSuchForm"), nullptr) << "not even an unknown name raises";
+    EXPECT_EQ(ProbeForm::loads, 1);
+    EXPECT_TRUE(Forms::All().empty());
+    Forms::OpenLoading();
+    EXPECT_NE(Forms::GetAs<ProbeForm>("fProbe"), nullptr);
+    EXPECT_EQ(ProbeForm::loads, 2);
+    try {
+        Forms::GetAs<QLabel>("fProbe");
+        ADD_FAILURE() << "a form of another class is a fault";
+    } catch (const RtError& e) {
+        EXPECT_EQ(e.number(), rt::TypeMismatch);
+    }
+}
+
 TEST_F(FormsRegistryTest, UnknownFormNameRaises429)
 {
     try {

@@ -14,19 +14,37 @@ using plat::StopRequests::Cause;
 
 TEST(StopRequests, ASignalReachesTheLoopAsItsCause)
 {
+    const struct {
+        int signal;
+        Cause cause;
+    } cases[] = {
+        {SIGTERM, Cause::Terminate},
+        {SIGINT, Cause::Interrupt},
+        // A hang-up is the end of the session, as the desktop's logout.
+        {SIGHUP, Cause::SessionEnd},
+    };
     std::vector<Cause> causes;
     plat::StopRequests::watch([&](Cause cause) { causes.push_back(cause); });
-    ::raise(SIGTERM);
-    ::raise(SIGINT);
+    std::vector<Cause> expected;
+    for (const auto& c : cases) {
+        // One not taken would end this test program.
+        struct sigaction taken {};
+        ::sigaction(c.signal, nullptr, &taken);
+        ASSERT_NE(taken.sa_handler, SIG_DFL) << c.signal;
+        ::raise(c.signal);
+        expected.push_back(c.cause);
+    }
     EXPECT_TRUE(causes.empty()) << "nothing runs inside the signal handler";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return causes.size() >= 2; }, 2000));
-    EXPECT_EQ(causes, (std::vector<Cause>{Cause::Terminate, Cause::Interrupt}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return causes.size() >= expected.size(); }, 2000));
+    EXPECT_EQ(causes, expected);
     // Without a handler the signals take their default action again; none
     // is raised here.
     plat::StopRequests::watch({});
-    struct sigaction now {};
-    ::sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    for (const auto& c : cases) {
+        struct sigaction now {};
+        ::sigaction(c.signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << c.signal;
+    }
 }
 
 TEST(StopRequests, ARequestIsSeenWithoutTheLoopAndStillReachesIt)

@@ -56,7 +56,7 @@ public:
         running = running || port.PortOpen();
         waiting = !running;
     }
-    plat::SerialControl& CommBus() override { return port; }
+    plat::SerialControl* CommBus() override { return &port; }
     void LeaveLine() override { line->journal << "leave line"; }
     void PortCannotOpen() override { line->journal << "630100"; }
 

@@ -8,12 +8,15 @@
 
 namespace TechCommand {
 
-wPolling& Engine()
+wPolling* Engine()
 {
-    auto* engine = qobject_cast<wPolling*>(plat::Forms::Get(FormNames::wPolling));
-    if (!engine)
-        plat::raise(plat::rt::ObjectDoesNotSupport);
-    return *engine;
+    return plat::Forms::GetAs<wPolling>(FormNames::wPolling);
+}
+
+bool Running()
+{
+    const wPolling* engine = Engine();
+    return engine && engine->Run();
 }
 
 CommandPtr Write(wPolling& polling, int module, int reg, qint16 value)

@@ -12,8 +12,11 @@ namespace TechCommand {
 
 constexpr int MaxAttempts = 4;
 
-// The engine form, loaded on first use: the technician screens reach the bus through it.
-wPolling& Engine();
+// The engine form, loaded on first use: the technician screens reach the bus
+// through it. nullptr once the program ends: the caller then does nothing.
+wPolling* Engine();
+// Polling runs; not once the program ends.
+bool Running();
 
 // A write of value to register reg of module (0: every module), due at once
 // on the engine's clock.

@@ -75,12 +75,10 @@ QString listStyle()
            scrollBarStyle();
 }
 
+// nullptr once the program ends.
 dlgEditMirror* editDialog()
 {
-    auto* dialog = qobject_cast<dlgEditMirror*>(plat::Forms::Get(FormNames::dlgEditMirror));
-    if (!dialog)
-        plat::raise(plat::rt::TypeMismatch);
-    return dialog;
+    return plat::Forms::GetAs<dlgEditMirror>(FormNames::dlgEditMirror);
 }
 
 } // namespace
@@ -266,6 +264,8 @@ void wBusMiroirs::editLoop(dlgEditMirror* dialog, const std::function<int(const 
                            const std::function<void(const MirrorClass&)>& accept)
 {
     QPointer<dlgEditMirror> dlg(dialog);
+    if (!dlg)
+        return;
     for (;;) {
         dlg->Show(true, this);
         // An alarm brought up meanwhile clears the screens away.
@@ -309,6 +309,8 @@ void wBusMiroirs::imgModif_Click()
         if (!edited)
             return;
         dlgEditMirror* dlg = editDialog();
+        if (!dlg)
+            return;
         dlg->lblSrceModNo->setCaption(QString::number(edited->FromModule()));
         dlg->lblSrceChnlNo->setCaption(QString::number(edited->FromChannel()));
         dlg->lblDestModNo->setCaption(QString::number(edited->ToModule()));
@@ -382,7 +384,10 @@ void wBusMiroirs::imgNavig_Click(int index)
                         Config::SaveCurrentConfig();
                 }
             }
-            plat::Forms::Get(index == NavigOverview ? FormNames::wBusModules : FormNames::wMain)->Show();
+            plat::Form* const next = plat::Forms::Get(index == NavigOverview ? FormNames::wBusModules : FormNames::wMain);
+            if (!next)
+                return;
+            next->Show();
             plat::Forms::Unload(this);
             return;
         }

@@ -239,9 +239,9 @@ void wBusMirrorOne::imgNew_Click()
     plat::guard(QStringLiteral("wBusMirrorOne.imgNew_Click"), [&] {
         if (!m_mirrors)
             return;
-        auto* dialog = qobject_cast<dlgEditMirror*>(plat::Forms::Get(FormNames::dlgEditMirror));
+        auto* dialog = plat::Forms::GetAs<dlgEditMirror>(FormNames::dlgEditMirror);
         if (!dialog)
-            plat::raise(plat::rt::TypeMismatch);
+            return;
         QPointer<dlgEditMirror> dlg(dialog);
         dlg->setPanel(m_panel);
         dlg->lblSrceModNo->setCaption(lblNumModule(0)->Caption());

@@ -250,9 +250,9 @@ void wBusModules::imgNavig_Click(int index)
 void wBusModules::imgPanneau_Click(int index)
 {
     plat::guard(QStringLiteral("wBusModules.imgPanneau_Click"), [&] {
-        auto* editor = qobject_cast<wBusPanneau*>(plat::Forms::Get(FormNames::wBusPanneau));
+        auto* editor = plat::Forms::GetAs<wBusPanneau>(FormNames::wBusPanneau);
         if (!editor)
-            plat::raise(plat::rt::TypeMismatch);
+            return;
         editor->setNumModule(m_first + index);
         editor->Show();
         plat::Forms::Unload(this);
@@ -262,7 +262,10 @@ void wBusModules::imgPanneau_Click(int index)
 void wBusModules::imgMiroirs_Click()
 {
     plat::guard(QStringLiteral("wBusModules.imgMiroirs_Click"), [&] {
-        plat::Forms::Get(FormNames::wBusMiroirs)->Show();
+        plat::Form* const mirrors = plat::Forms::Get(FormNames::wBusMiroirs);
+        if (!mirrors)
+            return;
+        mirrors->Show();
         plat::Forms::Unload(this);
     });
 }
@@ -271,7 +274,8 @@ void wBusModules::imgCopyPanel_Click()
 {
     plat::guard(QStringLiteral("wBusModules.imgCopyPanel_Click"), [&] {
         // The dialog redraws the tiles itself after a copy.
-        plat::Forms::Get(FormNames::dlgBusCopy)->Show(true, this);
+        if (plat::Form* copy = plat::Forms::Get(FormNames::dlgBusCopy))
+            copy->Show(true, this);
     });
 }
 

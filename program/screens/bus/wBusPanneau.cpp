@@ -533,7 +533,10 @@ void wBusPanneau::imgNavig_Click(int index)
         case NavigOverview: {
             if (askToSave(true) == MsgResult::vbCancel || IsUnloaded())
                 return;
-            plat::Forms::Get(index == NavigOverview ? FormNames::wBusModules : FormNames::wMain)->Show();
+            plat::Form* const next = plat::Forms::Get(index == NavigOverview ? FormNames::wBusModules : FormNames::wMain);
+            if (!next)
+                return;
+            next->Show();
             plat::Forms::Unload(this);
             return;
         }
@@ -558,9 +561,9 @@ void wBusPanneau::imgNavig_Click(int index)
 // The mirrors of the module and channel shown, on the working mirror list.
 void wBusPanneau::showMirrors()
 {
-    auto* screen = qobject_cast<wBusMirrorOne*>(plat::Forms::Get(FormNames::wBusMirrorOne));
+    auto* screen = plat::Forms::GetAs<wBusMirrorOne>(FormNames::wBusMirrorOne);
     if (!screen)
-        plat::raise(plat::rt::TypeMismatch);
+        return;
     QPointer<wBusMirrorOne> mirrors(screen);
     mirrors->setMirrors(m_edit.EditMirrors());
     mirrors->setPanel(m_edit.EditPanel());
@@ -676,9 +679,9 @@ void wBusPanneau::imgModif_Click()
 
 void wBusPanneau::editRowOnKeyboard(int row)
 {
-    auto* keyboard = qobject_cast<dlgKeyboard*>(plat::Forms::Get(FormNames::dlgKeyboard));
+    auto* keyboard = plat::Forms::GetAs<dlgKeyboard>(FormNames::dlgKeyboard);
     if (!keyboard)
-        plat::raise(plat::rt::TypeMismatch);
+        return;
     QPointer<plat::Form> guardKeyboard(keyboard);
     keyboard->txtValue(1)->hide();
     keyboard->imgCRLF->hide();

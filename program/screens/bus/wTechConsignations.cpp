@@ -395,8 +395,10 @@ void wTechConsignations::leave()
             const bool reread = OutOfService::Apply(PendingItems(), *gConfig);
             if (gConfig->Modified())
                 Config::SaveCurrentConfig();
-            if (reread)
-                TechCommand::Engine().StartUpdate();
+            if (reread) {
+                if (wPolling* engine = TechCommand::Engine())
+                    engine->StartUpdate();
+            }
         }
     }
     plat::Forms::Unload(this);

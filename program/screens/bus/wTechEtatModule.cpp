@@ -296,7 +296,10 @@ void wTechEtatModule::readCycle()
 
 bool wTechEtatModule::read(int reg, QVector<qint16>& words)
 {
-    plat::SerialControl& port = TechCommand::Engine().CommBus();
+    wPolling* const engine = TechCommand::Engine();
+    if (!engine)
+        return false;
+    plat::SerialControl& port = engine->CommBus();
     // Every try fails on a closed port: said once a visit, the lamps show the rest.
     if (!port.PortOpen()) {
         if (m_portReported)
@@ -386,8 +389,10 @@ void wTechEtatModule::cmdBoutons_Click(int index)
         }
         if (!w || !mPanel)
             return;
-        wPolling& engine = TechCommand::Engine();
-        TechCommand::Send(engine, TechCommand::Write(engine, mPanel->Numero(), w->reg, w->value));
+        wPolling* const engine = TechCommand::Engine();
+        if (!engine)
+            return;
+        TechCommand::Send(*engine, TechCommand::Write(*engine, mPanel->Numero(), w->reg, w->value));
     });
     if (self && !IsUnloaded())
         tmrPoll->setEnabled(enabled);

@@ -214,7 +214,10 @@ void wTechFindPanels::fillRow(int module)
 
 void wTechFindPanels::showBusSettings()
 {
-    plat::SerialControl& port = TechCommand::Engine().CommBus();
+    wPolling* const engine = TechCommand::Engine();
+    if (!engine)
+        return;
+    plat::SerialControl& port = engine->CommBus();
     const QStringList parts = port.Settings().split(QLatin1Char(','));
     lblBusConfig(5)->setText(QString::number(port.CommPort()));
     lblBusConfig(6)->setText(parts.value(0));
@@ -228,7 +231,10 @@ void wTechFindPanels::openPort()
     // A port that does not open is told once; the screen still loads whole,
     // and a scan then stops at its first address.
     plat::guard(QStringLiteral("wTechFindPanels.Form_Load"), [&] {
-        plat::SerialControl& port = TechCommand::Engine().CommBus();
+        wPolling* const engine = TechCommand::Engine();
+        if (!engine)
+            return;
+        plat::SerialControl& port = engine->CommBus();
         const plat::Screen::Hourglass busy;
         if (!port.PortOpen())
             port.setPortOpen(true);
@@ -313,7 +319,7 @@ void wTechFindPanels::imgFind_Click(int index)
             grdPanels->setTextMatrix(i, ColDetected, kUnknown);
             grdPanels->setRowData(i, BusScan::NotScanned);
         }
-        frmWarning->setVisible(TechCommand::Engine().Run());
+        frmWarning->setVisible(TechCommand::Running());
         askNext();
     });
 }
@@ -338,7 +344,10 @@ void wTechFindPanels::tmrScan_Timer()
     plat::guard(QStringLiteral("wTechFindPanels.tmrScan_Timer"), [&] {
         if (!m_scan.Running() || IsUnloaded())
             return;
-        plat::SerialControl& port = TechCommand::Engine().CommBus();
+        wPolling* const engine = TechCommand::Engine();
+        if (!engine)
+            return;
+        plat::SerialControl& port = engine->CommBus();
         const int address = m_scan.Step([&port](int a) { return CommFunctions::GetModuleType(port, quint8(a)); });
         // A failed exchange's report may have let another screen unload this one.
         if (!self || IsUnloaded())

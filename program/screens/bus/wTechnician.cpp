@@ -162,7 +162,7 @@ void wTechnician::Form_Load()
     plat::guard(QStringLiteral("wTechnician.Form_Load"), [&] {
         bindPolling();
         Nationality();
-        showStopRun(TechCommand::Engine().Run());
+        showStopRun(TechCommand::Running());
         const int n = TechnicianPanel::FromIni(
             VEXfonctions::GetIni(IniKeys::General, IniKeys::TechPanel, IniKeys::TechPanelDefault));
         // The caption starts empty: its change handler runs.
@@ -187,7 +187,10 @@ void wTechnician::Nationality()
 void wTechnician::bindPolling()
 {
     releasePolling();
-    wPolling& engine = TechCommand::Engine();
+    wPolling* const polling = TechCommand::Engine();
+    if (!polling)
+        return;
+    wPolling& engine = *polling;
     m_mwPolling.push_back(connect(&engine, &wPolling::PollDone, this, [this] { mwPolling_PollDone(); },
                                   Qt::DirectConnection));
     m_mwPolling.push_back(connect(&engine, &wPolling::UpdateDone, this, [this] { mwPolling_UpdateDone(); },
@@ -259,12 +262,15 @@ void wTechnician::imgStopRun_Click(int index)
 {
     plat::guard(QStringLiteral("wTechnician.imgStopRun_Click"), [&] {
         QPointer<wTechnician> self(this);
-        TechCommand::Engine().setRun(index != StopRunStop);
+        wPolling* const engine = TechCommand::Engine();
+        if (!engine)
+            return;
+        engine->setRun(index != StopRunStop);
         // Starting polling runs the first synchronisation, whose events may
         // have brought the alarm screen up in place of this one.
         if (!self || IsUnloaded())
             return;
-        showStopRun(TechCommand::Engine().Run());
+        showStopRun(TechCommand::Running());
         VisiButtons();
     });
 }
@@ -280,10 +286,12 @@ void wTechnician::mwPolling_PollDone()
 void wTechnician::imgCommWatch_Click()
 {
     plat::guard(QStringLiteral("wTechnician.imgCommWatch_Click"), [&] {
-        wPolling& engine = TechCommand::Engine();
-        engine.Show();
-        engine.raise();
-        engine.activateWindow();
+        wPolling* const engine = TechCommand::Engine();
+        if (!engine)
+            return;
+        engine->Show();
+        engine->raise();
+        engine->activateWindow();
     });
 }
 
@@ -303,8 +311,10 @@ void wTechnician::maintenance(int reg, short value, int question)
 {
     if (question != 0 && Global::Message(Config::GetText(question), MsgStyle::vbOKCancel | MsgStyle::vbQuestion) != 1)
         return;
-    wPolling& engine = TechCommand::Engine();
-    TechCommand::Send(engine, TechCommand::Write(engine, Module(), reg, value));
+    wPolling* const engine = TechCommand::Engine();
+    if (!engine)
+        return;
+    TechCommand::Send(*engine, TechCommand::Write(*engine, Module(), reg, value));
 }
 
 void wTechnician::cmdPanelReset_Click()
@@ -335,7 +345,10 @@ void wTechnician::cmdTestLeds_Click()
 
 void wTechnician::cmdSynchroBus_Click()
 {
-    plat::guard(QStringLiteral("wTechnician.cmdSynchroBus_Click"), [&] { TechCommand::Engine().SynchroGeneraleBus(); });
+    plat::guard(QStringLiteral("wTechnician.cmdSynchroBus_Click"), [&] {
+        if (wPolling* engine = TechCommand::Engine())
+            engine->SynchroGeneraleBus();
+    });
 }
 
 void wTechnician::cmdForceHisto_Click()
@@ -363,7 +376,8 @@ void wTechnician::cmdSynchroMinuit_Click()
             box->cmdButton(0)->hide();
             box->Show(false);
             box->repaint();
-            TechCommand::Engine().MidnightSynchro();
+            if (wPolling* engine = TechCommand::Engine())
+                engine->MidnightSynchro();
         },
         [&](const plat::RtError& e) { failed = e; });
     if (notice && !notice->IsUnloaded())
@@ -411,7 +425,10 @@ void wTechnician::cmdCopyTraces_Click()
 bool wTechnician::showChild(const QString& name)
 {
     QPointer<wTechnician> self(this);
-    plat::Forms::Get(name)->Show(true, this);
+    plat::Form* const child = plat::Forms::Get(name);
+    if (!child)
+        return false;
+    child->Show(true, this);
     return self && !IsUnloaded();
 }
 
@@ -436,9 +453,9 @@ void wTechnician::cmdPanelState_Click()
         const std::shared_ptr<PanelClass> panel = gConfig->Panel(qint16(n));
         if (panel->Model() < 1 || panel->Model() > 5)
             return;
-        state = qobject_cast<wTechEtatModule*>(plat::Forms::Get(FormNames::wTechEtatModule));
+        state = plat::Forms::GetAs<wTechEtatModule>(FormNames::wTechEtatModule);
         if (!state)
-            plat::raise(plat::rt::TypeMismatch);
+            return;
         state->setPanel(panel);
         state->tmrPoll->setEnabled(true);
         state->tmrClign->setEnabled(true);

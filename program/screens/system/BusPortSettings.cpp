@@ -78,8 +78,8 @@ bool BusPortSettings::ApplyPort(const QString& portText)
 {
     // An empty or unreadable field names no port: the live one stays as it is.
     const std::optional<int> number = PortNumber(portText);
-    plat::SerialControl& port = m_host.CommBus();
-    if (!number || *number == port.CommPort())
+    plat::SerialControl* const port = m_host.CommBus();
+    if (!number || !port || *number == port->CommPort())
         return false;
     const bool wasRunning = m_host.Run() || m_host.RunsWhenPortOpens() || m_held;
     m_host.setRun(false);
@@ -99,7 +99,10 @@ bool BusPortSettings::UpdateConfig(const Texts& fields, bool autoStart)
     const std::optional<int> number = PortNumber(fields.port);
     if (!number || !plat::IsNumeric(fields.speed) || !plat::IsNumeric(fields.stop))
         return false;
-    plat::SerialControl& port = m_host.CommBus();
+    plat::SerialControl* const bus = m_host.CommBus();
+    if (!bus)
+        return false;
+    plat::SerialControl& port = *bus;
     if (*number != port.CommPort()) {
         const bool wasRunning = m_host.Run();
         m_host.setRun(false);
@@ -124,7 +127,10 @@ bool BusPortSettings::UpdateConfig(const Texts& fields, bool autoStart)
 
 bool BusPortSettings::renumber(int number)
 {
-    plat::SerialControl& port = m_host.CommBus();
+    plat::SerialControl* const bus = m_host.CommBus();
+    if (!bus)
+        return false;
+    plat::SerialControl& port = *bus;
     m_host.LeaveLine();
     if (port.PortOpen())
         port.setPortOpen(false);
@@ -149,7 +155,8 @@ void BusPortSettings::Abandon(const QString& configuredPort)
 {
     bool owed = m_held;
     const std::optional<int> number = PortNumber(configuredPort);
-    if (number && *number != m_host.CommBus().CommPort()) {
+    const plat::SerialControl* const port = m_host.CommBus();
+    if (number && port && *number != port->CommPort()) {
         owed = owed || m_host.Run() || m_host.RunsWhenPortOpens();
         if (m_host.Run())
             m_host.setRun(false);

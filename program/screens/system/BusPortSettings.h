@@ -50,7 +50,8 @@ public:
         virtual bool RunsWhenPortOpens() const = 0;
         // Polling starts now on an open port, else as soon as the engine has it open.
         virtual void RunWhenPortOpens() = 0;
-        virtual plat::SerialControl& CommBus() = 0;
+        // nullptr once the program ends (the engine is gone): nothing is changed then.
+        virtual plat::SerialControl* CommBus() = 0;
         // The port goes to another line: the commands queued for the one
         // being left are removed unsent.
         virtual void LeaveLine() = 0;

@@ -11,7 +11,10 @@ namespace ScreenExits {
 
 void ShowMain(plat::Form* screen)
 {
-    plat::Forms::Get(FormNames::wMain)->Show();
+    plat::Form* const window = plat::Forms::Get(FormNames::wMain);
+    if (!window)
+        return;
+    window->Show();
     plat::Forms::Unload(screen);
 }
 

@@ -264,10 +264,10 @@ void TextEditorScreen::imgControl_Click(int index)
 
 void TextEditorScreen::editOnKeyboard(int n)
 {
-    QPointer<plat::Form> form = plat::Forms::Get(FormNames::dlgKeyboard);
-    auto* keyboard = qobject_cast<dlgKeyboard*>(form.data());
+    auto* keyboard = plat::Forms::GetAs<dlgKeyboard>(FormNames::dlgKeyboard);
     if (!keyboard)
-        plat::raise(plat::rt::TypeMismatch);
+        return;
+    QPointer<plat::Form> form = keyboard;
     keyboard->lblTitle->setText(lblBibCons(0)->text() + QLatin1Char(' ') + QString::number(n));
     const int used = m_design.instructions ? 1 : 0;
     keyboard->txtValue(1 - used)->hide();

@@ -167,10 +167,10 @@ void dlgDefPwds::grdUsers_RowColChange()
 
 std::optional<dlgDefPwds::Entry> dlgDefPwds::askEntry(const std::optional<Entry>& start)
 {
-    QPointer<plat::Form> form = plat::Forms::Get(FormNames::dlgUserCodes);
-    auto* dlg = qobject_cast<dlgUserCodes*>(form.data());
+    auto* dlg = plat::Forms::GetAs<dlgUserCodes>(FormNames::dlgUserCodes);
     if (!dlg)
-        plat::raise(plat::rt::ObjectDoesNotSupport);
+        return std::nullopt;
+    QPointer<plat::Form> form = dlg;
     if (start) {
         dlg->txtPwd(0)->setText(start->name);
         dlg->txtPwd(1)->setText(start->code);

@@ -128,6 +128,8 @@ public:
     int ShowMenuDialog(const QString& name) override
     {
         QPointer<plat::Form> dialog = plat::Forms::Get(name);
+        if (!dialog)
+            return 0;
         dialog->Show(true, alive() ? m_form.data() : nullptr);
         int cmd = 0;
         if (auto* menu = qobject_cast<MenuDialog*>(dialog.data()); menu && !menu->IsUnloaded())
@@ -139,6 +141,8 @@ public:
     void Open(const MainMenu::Target& target) override
     {
         plat::Form* screen = plat::Forms::Get(target.form);
+        if (!screen)
+            return;
         switch (target.opening) {
         case MainMenu::Opening::FullScreen:
             screen->Show();
@@ -416,7 +420,8 @@ void wMain::Form_Load()
         for (plat::Form* f : plat::Forms::Screens())
             if (f != this && f->Name() != FormNames::wPolling)
                 plat::Forms::Unload(f);
-        plat::Forms::Get(FormNames::wPolling)->Hide();
+        if (plat::Form* engine = plat::Forms::Get(FormNames::wPolling))
+            engine->Hide();
     });
 }
 

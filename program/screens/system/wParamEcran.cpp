@@ -259,9 +259,9 @@ bool wParamEcran::imgNavig_Click(int index)
                 Config::SaveCurrentConfig();
             // Set again on every Yes, which also starts its count afresh. An
             // engine without a detector (none could be created) has nothing to set.
-            auto* engine = qobject_cast<wPolling*>(plat::Forms::Get(FormNames::wPolling));
+            auto* engine = plat::Forms::GetAs<wPolling>(FormNames::wPolling);
             if (!engine)
-                plat::raise(plat::rt::TypeMismatch);
+                return;
             if (const plat::ComPtr<Stillmark::_ActivityDetect> detector = engine->UserSleep())
                 PollingEngine::SetInactivityTime(*detector, gConfig->InactivityTime());
         }

@@ -488,9 +488,9 @@ void wParamPrinter::imgCharModif_Click()
         const int p = pointerOf(lblCharPointer);
         if (p < EscapeSequences::FirstEditable || p > EscapeSequences::LastEditable)
             return;
-        auto* dlg = qobject_cast<dlgParamPrinter*>(plat::Forms::Get(FormNames::dlgParamPrinter));
+        auto* dlg = plat::Forms::GetAs<dlgParamPrinter>(FormNames::dlgParamPrinter);
         if (!dlg)
-            plat::raise(plat::rt::TypeMismatch);
+            return;
         QPointer<plat::Form> guardDlg(dlg);
         dlg->lblLegend->setText(lblEscTitle(p)->text());
         const EscapeSequences::Offer offer = EscapeSequences::OfferFor(model, m_codes[size_t(p)]);

@@ -79,12 +79,37 @@ QRect rowRect(int left, int width, int row)
 // What the screen's decisions need of the engine form.
 class wSysComm::EngineLink : public BusPortSettings::Host {
 public:
-    bool Run() const override { return engine()->Run(); }
-    void setRun(bool run) override { engine()->setRun(run); }
-    bool RunsWhenPortOpens() const override { return engine()->engine().RunsWhenPortOpens(); }
-    void RunWhenPortOpens() override { engine()->RunWhenPortOpens(); }
-    plat::SerialControl& CommBus() override { return engine()->CommBus(); }
-    void LeaveLine() override { engine()->engine().LeaveLine(); }
+    // Once the program ends there is no engine: nothing runs, nothing changes.
+    bool Run() const override
+    {
+        const wPolling* e = engine();
+        return e && e->Run();
+    }
+    void setRun(bool run) override
+    {
+        if (wPolling* e = engine())
+            e->setRun(run);
+    }
+    bool RunsWhenPortOpens() const override
+    {
+        wPolling* e = engine();
+        return e && e->engine().RunsWhenPortOpens();
+    }
+    void RunWhenPortOpens() override
+    {
+        if (wPolling* e = engine())
+            e->RunWhenPortOpens();
+    }
+    plat::SerialControl* CommBus() override
+    {
+        wPolling* e = engine();
+        return e ? &e->CommBus() : nullptr;
+    }
+    void LeaveLine() override
+    {
+        if (wPolling* e = engine())
+            e->engine().LeaveLine();
+    }
     void PortCannotOpen() override { Global::Message(Config::GetText(630100), kStyleExclamation); }
 };
 
@@ -99,10 +124,7 @@ wSysComm::~wSysComm() = default;
 
 wPolling* wSysComm::engine()
 {
-    auto* e = qobject_cast<wPolling*>(plat::Forms::Get(FormNames::wPolling));
-    if (!e)
-        plat::raise(plat::rt::TypeMismatch);
-    return e;
+    return plat::Forms::GetAs<wPolling>(FormNames::wPolling);
 }
 
 void wSysComm::buildControls()
@@ -223,7 +245,10 @@ void wSysComm::loadFields()
     }
     chkAutoStart_Click();
 
-    plat::SerialControl& port = engine()->CommBus();
+    wPolling* const e = engine();
+    if (!e)
+        return;
+    plat::SerialControl& port = e->CommBus();
     const QStringList items = port.Settings().split(QLatin1Char(','));
     lblBusConfig(kActual + kRowPort)->setText(QString::number(port.CommPort()));
     lblBusConfig(kActual + kRowSpeed)->setText(items.value(0));
@@ -371,6 +396,8 @@ void wSysComm::imgCommWatch_Click()
 {
     plat::guard(QStringLiteral("wSysComm.imgCommWatch_Click"), [&] {
         wPolling* monitor = engine();
+        if (!monitor)
+            return;
         monitor->Show(true, this);
         if (monitor->Visible())
             monitor->ZOrder();

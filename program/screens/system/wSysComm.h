@@ -77,6 +77,7 @@ private:
     bool UpdateConfig();
     int pointer() const;
     BusPortSettings::Texts fieldTexts() const;
+    // The engine form; nullptr once the program ends.
     static wPolling* engine();
 
     std::unique_ptr<EngineLink> m_link;
