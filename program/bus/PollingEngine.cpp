@@ -440,6 +440,9 @@ void PollingEngine::Load()
         ConfigurationChanged();
         m_closing = false;
         m_run = false;
+        // The first look, before the first schedule: a step from here on, the
+        // start's pass included, is seen at the next look.
+        WatchClock();
         ReinitComm();
         // Unloaded while the port message waited: the load ends there, and
         // the commands saved by the previous run stay saved.

@@ -128,8 +128,9 @@ public:
     void ClockChanged();
     // Compares how far the wall clock moved since the last look with how far
     // the monotonic clock did; when it went back, every next poll and queued
-    // send time moves back by the step (ClockStep). The tick and the midnight
-    // timer look at each firing.
+    // send time moves back by the step (ClockStep). The load looks first,
+    // before it sets the schedule; the tick and the midnight timer look at
+    // each firing.
     void WatchClock();
 
     // ---- The port gone and back ----

@@ -12,6 +12,7 @@
 #include "program/core/IniKeys.h"
 #include "program/core/VEXfonctions.h"
 
+#include <optional>
 #include <set>
 
 using namespace pollingtest;
@@ -49,8 +50,19 @@ protected:
         const plat::DateTime start = plat::DateTime::fromDate(day, time);
         const qint64 origin = clock.nowMs();
         stepped = 0;
-        engine->setNow([this, start, origin] { return start.addSeconds(double(clock.nowMs() - origin) / 1000.0 + stepped); });
+        stepDue.reset();
+        engine->setNow([this, start, origin] {
+            if (stepDue && clock.nowMs() >= stepDue->atMs) {
+                stepped += stepDue->seconds;
+                stepDue.reset();
+            }
+            return start.addSeconds(double(clock.nowMs() - origin) / 1000.0 + stepped);
+        });
     }
+    // The wall clock steps once that many milliseconds of the monotonic clock
+    // from now have passed (seen at its first reading from then on, as
+    // nothing can tell it from a step made at that moment).
+    void stepIn(qint64 ms, double seconds) { stepDue = PendingStep{clock.nowMs() + ms, seconds}; }
     // Seconds pass on the monotonic clock: the midnight timer fires once a
     // second, polling ticks in between.
     void runFor(int seconds)
@@ -79,7 +91,12 @@ protected:
         return {polled.begin(), polled.end()};
     }
 
+    struct PendingStep {
+        qint64 atMs;
+        double seconds;
+    };
     double stepped = 0;
+    std::optional<PendingStep> stepDue;
     QStringList dayChanges;
     std::unique_ptr<EngineTimers> timers;
 };
@@ -147,6 +164,51 @@ TEST_F(WallClockSteps, PollingCommandsAndTheDayChangeGoOnThroughEveryStep)
         engine->Unload();
         VEXfonctions::DelIniSection(IniKeys::PendingCommands);
         reports.clear();
+    }
+}
+
+// A general pass lengthened by modules that do not answer: the wall clock
+// goes back an hour in its middle, after the pass has set every module due.
+// Polling goes on at the pass's end, whichever pass it was: the start's
+// (the schedule set on the clock of before the step) or the technician's.
+TEST_F(WallClockSteps, AStepBackDuringAGeneralPassKeepsPolling)
+{
+    const struct {
+        const char* name;
+        bool technician;
+    } cases[] = {{"the start's pass", false}, {"the technician's pass", true}};
+    configure(1, 1);
+    configure(2, 4);
+    for (int m = 3; m <= 6; ++m)
+        configure(m, 1, false);
+    constexpr qint64 kIntoThePassMs = 5000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeEngine();
+        watchDayChanges();
+        startAt({2024, 5, 2}, {10, 0});
+        if (c.technician) {
+            loadAndRun();
+            runFor(2);
+        } else {
+            engine->Load();
+        }
+        const qint64 passStart = clock.nowMs();
+        stepIn(kIntoThePassMs, -3600);
+        if (c.technician)
+            engine->SynchroGeneraleBus();
+        else
+            engine->setRun(true);
+        ASSERT_GT(clock.nowMs() - passStart, kIntoThePassMs) << "the pass ended before the step";
+        polledNow();
+
+        // A round: the two modules that answer, and the four that do not.
+        for (int t = 0; t < 6; ++t)
+            ASSERT_TRUE(tick());
+        EXPECT_EQ(polledNow(), (std::set<int>{1, 2, 3, 4, 5, 6}));
+        EXPECT_TRUE(reports.empty());
+        engine->Unload();
+        VEXfonctions::DelIniSection(IniKeys::PendingCommands);
     }
 }
 

@@ -1,8 +1,8 @@
 // The real program polling the simulator program while its wall clock steps
 // and its monotonic clock runs on (libfaketime, in the time zone of Paris):
 // a step back of an hour as a time service makes it, then daylight saving's
-// end, where local time goes back from 03:00 to 02:00. Every module is still
-// read after each.
+// end, where local time goes back from 03:00 to 02:00; and a step back while
+// the start's synchronisation pass runs. Every module is still read after each.
 
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
@@ -59,9 +59,12 @@ protected:
         ASSERT_TRUE(QFile::exists(testing_support::binFolder() + "/modsim")) << "modsim is not built";
         m_link = m_folder + "/ttyBUS";
         m_clockFile = m_folder + "/wallclock";
-        ASSERT_NO_FATAL_FAILURE(workingFile(kModules));
+        ASSERT_NO_FATAL_FAILURE(workingFile(configuredModules()));
         ASSERT_NO_FATAL_FAILURE(portOne(m_link));
     }
+
+    // Modules 1..kModules answer; those configured beyond them do not.
+    virtual int configuredModules() const { return kModules; }
 
     void TearDown() override
     {
@@ -120,6 +123,14 @@ protected:
                 return false;
         return true;
     }
+    // The simulator was asked the type of that module.
+    bool typeAsked(int module) const
+    {
+        for (const e2e::Request& r : e2e::requests(m_sim.log()))
+            if (r.address == module && r.head == "03 00 84 00 01")
+                return true;
+        return false;
+    }
     // Once what the simulator said before now has been read, every module is
     // read again.
     void pollingGoesOn(const char* step)
@@ -177,6 +188,29 @@ TEST_F(WallClockStepPty, PollingGoesOnThroughAStepBackAndTheEndOfDaylightSaving)
     const QStringList stopped = trace(day).filter("APPLI  STOP");
     ASSERT_EQ(stopped.size(), 1) << logs();
     EXPECT_TRUE(stopped[0].startsWith("25/10/2026 02:00:")) << stopped[0].toStdString();
+}
+
+// The start's synchronisation pass made long by three modules that do not
+// answer (three type queries each): a time service sets the clock back while
+// it asks them, after the pass has made every module due on the clock of
+// before. Polling goes on once the pass ends, not an hour later.
+class WallClockStepDuringStartPty : public WallClockStepPty {
+protected:
+    int configuredModules() const override { return kModules + 3; }
+};
+
+TEST_F(WallClockStepDuringStartPty, PollingGoesOnAfterAStepBackInsideTheStartsPass)
+{
+    const int firstAbsent = kModules + 1;
+    ASSERT_NO_FATAL_FAILURE(setWallClock(QDateTime(QDate(2026, 5, 4), QTime(8, 0), QTimeZone::utc())));
+    ASSERT_TRUE(m_sim.start(m_link, {"--modules", "1:1,2:1,3:1"}, m_folder));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(e2e::waitFor([&] { return typeAsked(firstAbsent); }, 30000)) << logs();
+    // Three queries of the last module, a second each, are still to come.
+    ASSERT_FALSE(typeAsked(configuredModules())) << "the pass was over before the step\n" << logs();
+    ASSERT_NO_FATAL_FAILURE(stepWallClock(-3600));
+    EXPECT_TRUE(e2e::waitFor([&] { return everyModuleRead(0, kReadsAfterStep); }, 60000))
+        << "no polling after the start's pass\n" << logs();
 }
 
 } // namespace
