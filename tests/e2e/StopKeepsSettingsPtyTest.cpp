@@ -222,6 +222,10 @@ TEST_F(StopKeepsSettings, AStopInsideTheBoxOfAFailedSaveBringsNothingBack)
             stopped = QDir().rmdir(working);
             linesAtTheStop = e2e::readTrace(folder()).size();
             ::raise(SIGTERM);
+            // The stop reaches the box's loop through the signal pipe, on a
+            // busy machine after the next look for windows to answer: the box
+            // is answered by the stop, not seen again as another one.
+            e2e::waitFor([] { return Global::Ending(); }, kStopWithinMs);
         });
     });
     const std::string told = testing::internal::GetCapturedStderr();
