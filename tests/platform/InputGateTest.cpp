@@ -395,6 +395,17 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              }
          },
          ""},
+        {"the place shown afresh on the touch's own millisecond: shown before it",
+         [](Screens& s) {
+             QExposeEvent uncovered(QRegion(0, 0, 200, 100));
+             for (;;) {
+                 const qint64 at = InputClock::localNow();
+                 QCoreApplication::sendEvent(s.a->windowHandle(), &uncovered);
+                 if (InputClock::localNow() == at)
+                     return Handed{s.a, InputClock::stamp(at)};
+             }
+         },
+         "wAButton"},
         {"another place shown afresh",
          [](Screens& s) {
              QExposeEvent uncovered(QRegion(200, 150, 200, 150));
