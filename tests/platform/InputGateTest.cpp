@@ -186,6 +186,19 @@ public:
         QTimer::singleShot(30, modal, [modal] { Forms::Unload(modal); });
         modal->Show(true);
     }
+    // The place of the touch shown afresh on one millisecond: answers the
+    // stamp of a touch made `offset` milliseconds from it.
+    quint32 shownAfreshAt(int offset)
+    {
+        QExposeEvent uncovered(QRegion(0, 0, 200, 100));
+        // Again should the clock pass on while the place is painted.
+        for (;;) {
+            const qint64 at = InputClock::localNow();
+            QCoreApplication::sendEvent(a->windowHandle(), &uncovered);
+            if (InputClock::localNow() == at)
+                return InputClock::stamp(at + offset);
+        }
+    }
     // Screen B took the keys a while; A has them again.
     void keysWentToBAndBack()
     {
@@ -384,27 +397,10 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
          },
          ""},
         {"the place shown afresh one millisecond after the touch",
-         [](Screens& s) {
-             QExposeEvent uncovered(QRegion(0, 0, 200, 100));
-             // Again should the clock pass on while the place is painted.
-             for (;;) {
-                 const qint64 at = InputClock::localNow();
-                 QCoreApplication::sendEvent(s.a->windowHandle(), &uncovered);
-                 if (InputClock::localNow() == at)
-                     return Handed{s.a, InputClock::stamp(at - 1)};
-             }
-         },
+         [](Screens& s) { return Handed{s.a, s.shownAfreshAt(-1)}; },
          ""},
         {"the place shown afresh on the touch's own millisecond: shown before it",
-         [](Screens& s) {
-             QExposeEvent uncovered(QRegion(0, 0, 200, 100));
-             for (;;) {
-                 const qint64 at = InputClock::localNow();
-                 QCoreApplication::sendEvent(s.a->windowHandle(), &uncovered);
-                 if (InputClock::localNow() == at)
-                     return Handed{s.a, InputClock::stamp(at)};
-             }
-         },
+         [](Screens& s) { return Handed{s.a, s.shownAfreshAt(0)}; },
          "wAButton"},
         {"another place shown afresh",
          [](Screens& s) {
