@@ -11,6 +11,7 @@
 #include "platform/Form.h"
 #include "platform/Forms.h"
 #include "platform/InputGate.h"
+#include "tests/harness/XDisplay.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -20,47 +21,20 @@
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 using namespace plat;
+using testing_support::Finger;
 
 namespace {
 
 xcb_connection_t* programConnection()
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
-
-// Waits until the X server has handled every request sent on c.
-void sync(xcb_connection_t* c)
-{
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
-// A finger on the glass: the display's own input, on a connection of its own.
-class Finger {
-public:
-    Finger() : m_c(xcb_connect(nullptr, nullptr)) {}
-    ~Finger() { xcb_disconnect(m_c); }
-    bool ok() const { return !xcb_connection_has_error(m_c); }
-
-    void tap(const QPoint& global)
-    {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, qint16(global.x()), qint16(global.y()), 0);
-        xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        sync(m_c);
-    }
-
-private:
-    xcb_connection_t* m_c;
-};
 
 // The windows of the program, top first, as the X server stacks them.
 std::vector<QWidget*> stackedTopFirst(const std::vector<QWidget*>& windows)
@@ -91,28 +65,11 @@ public:
     }
 };
 
-// Notes each release that the display hands a window, before the program
-// judges it.
-class Releases : public QObject {
-public:
-    explicit Releases(QWindow* window) : m_window(window) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == m_window && e->type() == QEvent::MouseButtonRelease)
-            ++count;
-        return false;
-    }
-    int count = 0;
-
-private:
-    QWindow* m_window;
-};
-
 } // namespace
 
 TEST(WindowStack, ATapOnADialogActsWhileItsWindowComesToTheFrontAgainAndAgain)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!testing_support::onXDisplay())
         GTEST_SKIP() << "needs an X display that stacks windows";
     Finger finger;
     ASSERT_TRUE(finger.ok());
@@ -133,7 +90,7 @@ TEST(WindowStack, ATapOnADialogActsWhileItsWindowComesToTheFrontAgainAndAgain)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     ASSERT_TRUE(QTest::qWaitFor([] { return !InputGate::paintPending(); }, 5000));
     const QPoint onCancel = cancel->mapToGlobal(cancel->rect().center());
-    Releases releases(dialog->windowHandle());
+    testing_support::ReleasesTo releases(dialog->windowHandle());
 
     struct Case {
         const char* what;
@@ -166,7 +123,7 @@ TEST(WindowStack, ATapOnADialogActsWhileItsWindowComesToTheFrontAgainAndAgain)
         for (int i = 0; i < kTaps; ++i) {
             c.before();
             // Expose events for what the X server showed afresh are queued first.
-            sync(programConnection());
+            testing_support::syncWithXServer();
             const int seen = releases.count;
             const int clicked = clicks;
             finger.tap(onCancel);
