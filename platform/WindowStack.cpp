@@ -21,13 +21,17 @@ xcb_connection_t* xConnection()
 
 // Puts each window right under the one before it, in one request each: a
 // window already there does not move, and nothing is shown afresh. False
-// where the windows are no siblings (a window manager framed them).
+// where the windows are no siblings (a window manager framed them), or one
+// has no window on the display yet.
 bool stackUnderEachOther(xcb_connection_t* c, const std::vector<QWidget*>& topFirst)
 {
+    for (const QWidget* w : topFirst)
+        if (!w->internalWinId())
+            return false;
     for (size_t i = 1; i < topFirst.size(); ++i) {
-        const quint32 values[] = {quint32(topFirst[i - 1]->winId()), XCB_STACK_MODE_BELOW};
+        const quint32 values[] = {quint32(topFirst[i - 1]->internalWinId()), XCB_STACK_MODE_BELOW};
         const xcb_void_cookie_t done = xcb_configure_window_checked(
-            c, xcb_window_t(topFirst[i]->winId()), XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+            c, xcb_window_t(topFirst[i]->internalWinId()), XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
         if (xcb_generic_error_t* error = xcb_request_check(c, done)) {
             std::free(error);
             return false;
