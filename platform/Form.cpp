@@ -6,6 +6,7 @@
 #include "platform/InputGate.h"
 #include "platform/NestedLoop.h"
 #include "platform/NoticeOwner.h"
+#include "platform/WindowStack.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -122,30 +123,34 @@ bool hasStacking()
 // nothing on the glass.
 QPointer<QWidget> g_front;
 
-// Raises a window, the windows it owns (a dialog it asked) still above it.
+// Raises a window, the windows it owns (a dialog it asked) still above it,
+// and the topmost band (a report shown without waiting) above what came over
+// the others: on a display without a window manager nothing else keeps it
+// there. None goes, even for a moment, over one that ends above it: an alarm
+// after another brings the alarm screen up again under the dialog the
+// operator is answering, and the dialog must not be shown afresh for it.
 // A window that comes over others is painted before the program blocks.
 void raiseWithOwned(QWidget* w)
 {
     const bool comesOver = g_front != w;
     g_front = w;
-    w->raise();
-    if (comesOver)
-        InputGate::raised(w);
+    // The window, what it owns, the band: each above those before it.
+    std::vector<QWidget*> bottomFirst = {w};
     for (QWidget* owned : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (owned->isWindow() && owned->isVisible()) {
-            owned->raise();
-            if (comesOver)
-                InputGate::raised(owned);
-        }
-    // The topmost band (a report shown without waiting) stays above what came
-    // over the others: on a display without a window manager nothing else
-    // keeps it there.
+        if (owned->isWindow() && owned->isVisible())
+            bottomFirst.push_back(owned);
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top != w && top->isVisible() && top->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-            top->raise();
-            if (comesOver)
-                InputGate::raised(top);
-        }
+        if (top != w && top->isVisible() && top->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            bottomFirst.push_back(top);
+    // A window both owned and of the band goes with the band.
+    std::vector<QWidget*> topFirst;
+    for (auto it = bottomFirst.rbegin(); it != bottomFirst.rend(); ++it)
+        if (std::find(topFirst.begin(), topFirst.end(), *it) == topFirst.end())
+            topFirst.push_back(*it);
+    WindowStack::bringToFront(topFirst);
+    if (comesOver)
+        for (QWidget* raised : topFirst)
+            InputGate::raised(raised);
 }
 
 // Brings a window to the front, and the keys to it, or to the modal window

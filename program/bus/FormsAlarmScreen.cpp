@@ -7,9 +7,6 @@
 
 #include <QPointer>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 // The password dialog the alarm screen asked itself (to acknowledge, stop or
@@ -29,16 +26,9 @@ void FormsAlarmScreen::BringToFront()
     const QPointer<plat::Form> screen = plat::Forms::Get(name);
     if (!screen)
         return;
-    // While the operator answers the screen's own password dialog the screen
-    // is in front under it already: raising it again would cover the dialog
-    // for a moment, and a window system without backing store would then
-    // show it afresh, so that keys touched meanwhile count as unseen.
-    const std::vector<plat::Form*> forms = plat::Forms::All();
-    const bool answering = screen->isVisible() && std::any_of(forms.begin(), forms.end(), [&](const plat::Form* f) {
-                               return isLoginOf(f, screen) && f->isVisible();
-                           });
-    if (!answering)
-        screen->Show();
+    // Under the password dialog it asked itself, if one is up: brought to the
+    // front, the screen stays right under its own dialogs.
+    screen->Show();
     for (plat::Form* f : plat::Forms::Screens())
         if (f != screen && f->Name() != FormNames::wPolling && !isLoginOf(f, screen))
             plat::Forms::Unload(f);

@@ -199,6 +199,51 @@ public:
                 return InputClock::stamp(at + offset);
         }
     }
+    // The button over the panel hidden on one millisecond: answers the stamp
+    // of a touch made `offset` milliseconds from it.
+    quint32 tileButtonHiddenAt(int offset)
+    {
+        for (;;) {
+            const qint64 at = InputClock::localNow();
+            tileButton->hide();
+            if (InputClock::localNow() == at)
+                return InputClock::stamp(at + offset);
+            // Again, shown and painted first: hidden later, it is gone later.
+            tileButton->show();
+            tileButton->repaint();
+        }
+    }
+    // A pass begun on one millisecond, and over: answers the stamp of a
+    // touch made `offset` milliseconds from its start.
+    static quint32 passBegunAt(int offset)
+    {
+        for (;;) {
+            const qint64 at = InputClock::localNow();
+            std::optional<InputHold> pass(std::in_place, InputHold::Drop);
+            const bool begunThen = InputClock::localNow() == at;
+            QThread::msleep(2);
+            pass.reset();
+            // Past the pass: a pass tried again begins after this one's end.
+            QThread::msleep(2);
+            if (begunThen)
+                return InputClock::stamp(at + offset);
+        }
+    }
+    // Screen B took the keys a while; A got them back on one millisecond:
+    // answers the stamp of a key typed `offset` milliseconds from then.
+    quint32 keysBackAt(int offset)
+    {
+        b->Show();
+        for (;;) {
+            b->activateWindow();
+            settle();
+            const qint64 at = InputClock::localNow();
+            a->activateWindow();
+            settle();
+            if (InputClock::localNow() == at)
+                return InputClock::stamp(at + offset);
+        }
+    }
     // Screen B took the keys a while; A has them again.
     void keysWentToBAndBack()
     {
@@ -382,6 +427,12 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              return Handed{s.a, {}, kOnTheTileButton};
          },
          ""},
+        {"a control over a panel hidden one millisecond after the touch",
+         [](Screens& s) { return Handed{s.a, s.tileButtonHiddenAt(-1), kOnTheTileButton}; },
+         ""},
+        {"a control over a panel hidden on the touch's own millisecond: gone before it",
+         [](Screens& s) { return Handed{s.a, s.tileButtonHiddenAt(0), kOnTheTileButton}; },
+         "tile"},
         {"the panel touched once the control over it was hidden",
          [](Screens& s) {
              s.tileButton->hide();
@@ -423,6 +474,12 @@ TEST_F(Screens, ATouchIsActedOnOnlyByTheControlShownUnderItWhenItWasMade)
              QThread::msleep(2);
              return Handed{s.a, InputClock::now()};
          },
+         "wAButton"},
+        {"stamped on the pass's first millisecond",
+         [](Screens& s) { return Handed{s.a, passBegunAt(0)}; },
+         ""},
+        {"stamped on the millisecond before the pass began",
+         [](Screens& s) { return Handed{s.a, passBegunAt(-1)}; },
          "wAButton"},
         {"stamped on the pass's last millisecond",
          [](Screens& s) {
@@ -586,6 +643,12 @@ TEST_F(Screens, AKeyGoesToTheBoxThatHadTheFocusWhenItWasTyped)
         {"another screen had the keys meanwhile", [](Screens& s) {
              s.keysWentToBAndBack();
              return Handed{s.a, {}};
+         }, ""},
+        {"typed on the millisecond the screen got the keys back", [](Screens& s) {
+             return Handed{s.a, s.keysBackAt(0)};
+         }, "x"},
+        {"typed one millisecond before the screen got the keys back", [](Screens& s) {
+             return Handed{s.a, s.keysBackAt(-1)};
          }, ""},
         {"a space typed on a button before a modal window closed, released as a touch on its caption holds it down",
          [](Screens& s) {
