@@ -69,6 +69,10 @@ void EngineTimers::tmrMidnight_Timer()
 {
     trapped("tmrMidnight_Timer", [&] {
         m_engine.WatchClock();
+        // A general pass holds the bus and, at the start, polling is not yet
+        // running: the day change waits for its end, then runs in full.
+        if (m_engine.InSynchro())
+            return;
         const plat::DateTime now = m_engine.now();
         const QDate today = now.date();
         // A date is new once: one seen again after the clock went back across

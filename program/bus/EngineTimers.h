@@ -26,6 +26,12 @@ public:
 
     explicit EngineTimers(PollingEngine& engine) : m_engine(engine) {}
 
+    // The day of the start (whose trace log the start opened): the first day
+    // change is reckoned from it, so that a midnight passed while the start
+    // or its synchronisation pass held the program is still a new day. Not
+    // set, the first firing's date is taken.
+    void setStartDay(const QDate& day) { m_lastDay = day; }
+
     void tmrMidnight_Timer();
     void tmrReactiv_Timer();
     void UserSleep_UserIsNotHere();
@@ -54,8 +60,8 @@ private:
     void logout();
 
     PollingEngine& m_engine;
-    // The latest date whose day change has run, or the date of the first
-    // firing; none before it.
+    // The latest date whose day change has run, or the start's date (the
+    // first firing's when none was given).
     std::optional<QDate> m_lastDay;
     // A closing screen may let the detector fire again while it asks.
     bool m_loggingOut = false;

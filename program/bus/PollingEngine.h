@@ -168,6 +168,8 @@ public:
     CommandClasses& commands();
     bool Closing() const { return m_closing; }
     bool SynchroDone() const { return m_synchroDone; }
+    // A general pass is running (the midnight timer may fire in its yield).
+    bool InSynchro() const { return m_inSynchro; }
     qint16 UpdateIndex() const { return m_updateIndex; }
     bool InTick() const { return m_inTick; }
     qint16 RoundRobinPosition() const { return m_position; }

@@ -191,6 +191,9 @@ void wPolling::Form_Load()
         fillGridHeader();
         tmrPoll->setInterval(PollIntervalAtLoadMs);
         tmrPoll->setEnabled(false);
+        // The start's date, not the first firing's: the start's pass may
+        // hold the program across midnight.
+        m_timers.setStartDay(Global::StartDay().value_or(m_engine.now().date()));
         tmrMidnight->setInterval(MidnightIntervalMs);
         tmrMidnight->setEnabled(true);
         tmrReactiv->setInterval(ReactivIntervalMs);

@@ -50,6 +50,7 @@ plat::UnloadMode g_stopCause = plat::vbFormCode;
 // second instance, a start-up box) has nothing of this run to keep, and the
 // files it would write may be those of the instance that runs.
 bool g_configRead = false;
+std::optional<QDate> g_startDay;
 
 // The plain critical box while it waits: a stop request closes it.
 QPointer<QMessageBox> g_criticalBox;
@@ -78,10 +79,10 @@ CriticalBox& criticalBox()
 // Opens the day's trace log for appending. A log that cannot be opened does
 // not stop the start: the error is handed back to be told once, and the log
 // tries again at each later line (quietly) until it opens.
-std::optional<plat::RtError> openTraceLog()
+std::optional<plat::RtError> openTraceLog(const QDate& day)
 {
     try {
-        Housekeeping::OpenTraceLog(QDate::currentDate());
+        Housekeeping::OpenTraceLog(day);
         return std::nullopt;
     } catch (const plat::RtError& e) {
         return e;
@@ -234,7 +235,8 @@ void steps()
     // Opened before anything can fail, so that what follows is traced; a log
     // that does not open is told once the database gives the message box and
     // the configuration says whether anyone is there to answer it.
-    const std::optional<plat::RtError> traceError = openTraceLog();
+    g_startDay = QDate::currentDate();
+    const std::optional<plat::RtError> traceError = openTraceLog(*g_startDay);
     dropSavedAlarmRows();
     if (!Config::OpenConfigBase()) {
         criticalBox()(AppTitle, NoDatabaseText);
@@ -314,6 +316,11 @@ bool Ending()
     return g_ending;
 }
 
+std::optional<QDate> StartDay()
+{
+    return g_startDay;
+}
+
 bool Stopping()
 {
     return g_ending || g_stopRequested || plat::StopRequests::pending();
@@ -346,6 +353,7 @@ void ResetRun()
     g_stopRequested = false;
     g_stopCause = plat::vbFormCode;
     g_configRead = false;
+    g_startDay.reset();
     plat::Forms::OpenLoading();
 }
 

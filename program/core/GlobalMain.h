@@ -4,8 +4,10 @@
 #include "platform/DateTime.h"
 #include "platform/Form.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace Global {
 
@@ -26,6 +28,10 @@ void EndProgram();
 // True once EndProgram has run during this start-up or run: the message loop
 // is then not entered (its quit came before it ran).
 bool Ending();
+// The day of this run's start: the day whose trace log the start opened. The
+// engine's day change is reckoned from it. None before the start opens its log.
+std::optional<QDate> StartDay();
+
 // Nobody is to be asked anything any more: the program ends, or a stop from
 // outside has come (and may still wait for the message loop to take it).
 bool Stopping();

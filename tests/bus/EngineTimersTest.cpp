@@ -7,7 +7,13 @@
 #include "program/bus/EngineTimers.h"
 #include "tests/bus/PollingFixture.h"
 
+#include "program/core/Config.h"
+#include "program/core/CoreForms.h"
+#include "tests/harness/TestSupport.h"
+
 #include "platform/RtError.h"
+
+#include <QFile>
 
 namespace {
 
@@ -176,6 +182,79 @@ TEST_F(Midnight, AFailingHousekeepingCostsNeitherTheResetNorTheNextSecond)
     EXPECT_EQ(counterResets(), 1);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].name, "wPolling.tmrMidnight_Timer");
+}
+
+// The start as the program makes it: the engine loaded on the start's date,
+// polling started with its general pass, which three absent modules make
+// last (three type queries each), and the timer firing once a second only
+// when the pass has ended. Counted: the day changes before 23:59:58 of 2 May,
+// and in all once the next midnight (to 3 May) has passed as well.
+TEST_F(Midnight, TheDayChangeIsReckonedFromTheStartsDateWhateverHeldTheProgramAcrossMidnight)
+{
+    struct Row {
+        const char* what;
+        QDate startDay;        // the day whose trace log the start opened
+        QDateTime loaded;      // the engine's load and the pass's start
+        bool firesInNoticeYield;  // the timer was due when the pass's notice painted
+        int changesAfterStart;
+        int changesInAll;
+    };
+    const QDate may1(2024, 5, 1), may2(2024, 5, 2);
+    // The pass's notice, and so its yield, needs the message box and its text.
+    ASSERT_TRUE(
+        QFile::copy(testing_support::binFolder() + "/PLX2.cfg", testing_support::programFolder() + "/PLX2.cfg"));
+    ASSERT_TRUE(Config::OpenConfigBase());
+    CoreForms::registerForms();
+    const Row rows[] = {
+        {"a pass that ends after midnight", may1, {may1, QTime(23, 59, 55)}, false, 1, 2},
+        {"a pass that ends before midnight", may1, {may1, QTime(23, 59, 30)}, false, 1, 2},
+        {"a start after midnight", may2, {may2, QTime(0, 0, 5)}, false, 0, 1},
+        {"the start's steps held across midnight", may1, {may2, QTime(0, 0, 2)}, false, 1, 2},
+        {"a midnight in the notice's yield", may1, {may1, QTime(23, 59, 59, 500)}, true, 1, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        timers.reset();
+        makeEngine();
+        engine->seams().doMidnightActions = [this](const plat::DateTime& at) {
+            journal << "housekeeping " + at.date().toString(Qt::ISODate);
+        };
+        timers = std::make_unique<EngineTimers>(*engine);
+        journal.clear();
+        for (int m = 2; m <= 4; ++m)
+            configure(m, 1, false);
+        const plat::DateTime start = plat::DateTime::fromQDateTime(row.loaded);
+        const qint64 origin = clock.nowMs();
+        engine->setNow([this, start, origin] { return start.addSeconds(double(clock.nowMs() - origin) / 1000.0); });
+        engine->Load();
+        timers->setStartDay(row.startDay);
+        // The notice's yield lets the loop run once; a second goes by there.
+        int yields = 0;
+        onYield = [&] {
+            ++yields;
+            if (!row.firesInNoticeYield)
+                return;
+            clock.advance(1000);
+            timers->tmrMidnight_Timer();
+        };
+        engine->setRun(true);
+        onYield = nullptr;
+        ASSERT_EQ(yields, 1) << "the notice's yield";
+        ASSERT_TRUE(engine->Run());
+        ASSERT_GT(engine->now(), start.addSeconds(5)) << "the pass was short";
+
+        fireFor(60);
+        const QStringList once{"housekeeping 2024-05-02", "synchro"};
+        EXPECT_EQ(journal, row.changesAfterStart ? once : QStringList()) << journal.join(", ").toStdString();
+        EXPECT_EQ(engine->commands().Count(), row.changesAfterStart) << "the counter reset, queued";
+
+        const plat::DateTime beforeNext = plat::DateTime::fromDate(may2, QTime(23, 59, 58));
+        clock.advance(qint64(plat::DateTime::daysBetween(engine->now(), beforeNext) * 86400.0 * 1000.0));
+        fireFor(5);
+        EXPECT_EQ(journal.filter("housekeeping").size(), row.changesInAll) << journal.join(", ").toStdString();
+        EXPECT_EQ(journal.filter("housekeeping 2024-05-03").size(), 1);
+        EXPECT_TRUE(reports.empty());
+    }
 }
 
 TEST(EngineTimers, ReannouncementDelaysByCode)

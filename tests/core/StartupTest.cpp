@@ -345,6 +345,17 @@ TEST_F(Startup, AppendsToTheDaysLog)
     EXPECT_TRUE(log.contains(" USER : DISCONNECT "));
 }
 
+// The engine reckons its first day change from this day.
+TEST_F(Startup, TheStartsDayIsTheDayOfTheLogItOpened)
+{
+    EXPECT_FALSE(Global::StartDay());
+    Global::Main();
+    ASSERT_TRUE(Global::StartDay());
+    EXPECT_EQ(QFileInfo(gTraceLog().LogPath()).fileName(), Global::StartDay()->toString("yyyyMMdd") + ".log");
+    Global::ResetRun();
+    EXPECT_FALSE(Global::StartDay()) << "a later run in the process has its own";
+}
+
 TEST_F(Startup, ATraceLogThatCannotBeWrittenIsToldOnceAndTheProgramRuns)
 {
     // A file where the trace folder should be: no folder, no log.

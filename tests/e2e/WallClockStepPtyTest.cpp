@@ -3,6 +3,7 @@
 // a step back of an hour as a time service makes it, then daylight saving's
 // end, where local time goes back from 03:00 to 02:00; and a step back while
 // the start's synchronisation pass runs. Every module is still read after each.
+// And a start just before midnight whose pass runs across it.
 
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
@@ -211,6 +212,43 @@ TEST_F(WallClockStepDuringStartPty, PollingGoesOnAfterAStepBackInsideTheStartsPa
     ASSERT_NO_FATAL_FAILURE(stepWallClock(-3600));
     EXPECT_TRUE(e2e::waitFor([&] { return everyModuleRead(0, kReadsAfterStep); }, 60000))
         << "no polling after the start's pass\n" << logs();
+}
+
+// Started eight seconds before midnight (Paris, summer time): the start's
+// pass cannot be shorter than the nine reply time-outs of the three absent
+// modules, so it ends after midnight. The night's day change runs all the
+// same, once: the new date's trace log, the day record of every module, the
+// counter reset broadcast.
+TEST_F(WallClockStepDuringStartPty, AStartWhosePassRunsAcrossMidnightRunsThatNightsDayChange)
+{
+    const QDate day(2026, 5, 4);
+    const QDate next = day.addDays(1);
+    ASSERT_NO_FATAL_FAILURE(setWallClock(QDateTime(day, QTime(21, 59, 52), QTimeZone::utc())));
+    ASSERT_TRUE(m_sim.start(m_link, {"--modules", "1:1,2:1,3:1"}, m_folder));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    auto broadcasts = [&] {
+        int n = 0;
+        for (const e2e::Request& r : e2e::requests(m_sim.log()))
+            n += r.address == 0 && r.head == "06 01 21 00 00";
+        return n;
+    };
+    EXPECT_TRUE(e2e::waitFor([&] { return broadcasts() > 0; }, 60000)) << "no counter reset\n" << logs();
+    // Polling goes on after the day change.
+    pollingGoesOn("the day change");
+    stopProgram();
+
+    ASSERT_EQ(trace(day).filter("APPLI  START").size(), 1) << "the start came after midnight\n" << logs();
+    EXPECT_EQ(trace(day).filter("COMM   SYNCHR").size(), 1) << "the pass began before midnight";
+    EXPECT_TRUE(trace(day).filter("APPLI  STOP").isEmpty());
+    const QStringList nextLog = trace(next);
+    EXPECT_EQ(nextLog.filter("M00:0121").size(), 1) << nextLog.join("\n").toStdString();
+    EXPECT_EQ(nextLog.filter("APPLI  STOP").size(), 1) << "the new date's events in the new date's log";
+    EXPECT_EQ(broadcasts(), 1);
+    const QStringList dayRecords =
+        testing_support::fileLines(m_folder + "/Histo" + day.toString("yyyyMM") + ".his").filter("Daily state");
+    ASSERT_EQ(dayRecords.size(), configuredModules()) << dayRecords.join("\n").toStdString();
+    for (const QString& r : dayRecords)
+        EXPECT_TRUE(r.startsWith(next.toString("dd/MM/yyyy"))) << r.toStdString();
 }
 
 } // namespace
