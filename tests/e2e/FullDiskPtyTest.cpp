@@ -6,6 +6,7 @@
 
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
+#include "tests/e2e/SmallDisk.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -16,102 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kModules = 3;
 constexpr int kWaitMs = 60000;
 constexpr int kStopMs = 10000;
-// A tmpfs hands out whole pages: a file may grow inside its last one when no
-// page is free any more, while a new file (the INI file's rewrite) cannot.
-constexpr qint64 kPage = 4096;
-
-// A small tmpfs at a path, in a mount namespace kept by a process that waits
-// on its input; the program enters the namespace to run there, the test sees
-// the files through the keeper's /proc root.
-class SmallDisk {
-public:
-    ~SmallDisk() { unmount(); }
-
-    // Mounts it at (an empty folder) with executable bound into it as PLX2
-    // (too large for the disk); "" once done, else why it could not be.
-    QString mount(const QString& at, const QString& executable)
-    {
-        QString why;
-        // An unprivileged user with a mount namespace of its own, else (as root) a mount namespace alone.
-        for (const bool ownUser : {true, false}) {
-            const QString reason = tryMount(at, executable, ownUser);
-            if (reason.isEmpty())
-                return {};
-            why += (ownUser ? QStringLiteral("unshare -rm: ") : QStringLiteral("; unshare -m: ")) + reason;
-        }
-        return why;
-    }
-
-    // The path inside the namespace as this process reaches it.
-    QString view(const QString& path) const
-    {
-        return QStringLiteral("/proc/%1/root%2").arg(m_keeper.processId()).arg(path);
-    }
-
-    // Starts program (a path inside the namespace) there, from its folder.
-    void start(testing_support::ChildProgram& p, const QString& program) const
-    {
-        QStringList args{QStringLiteral("-t"), QString::number(m_keeper.processId()), QStringLiteral("-m")};
-        // Its own user keeps its credentials: the namespace allows no group change.
-        if (m_ownUser)
-            args << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
-        // Entering the namespaces changes the credentials, which drops the
-        // end-with-the-test signal: set again before the program runs.
-        args << QStringLiteral("--") << QStringLiteral("setpriv") << QStringLiteral("--pdeathsig")
-             << QStringLiteral("KILL") << QStringLiteral("sh") << QStringLiteral("-c")
-             << QStringLiteral("cd \"$(dirname \"$1\")\" && exec \"$1\"") << QStringLiteral("sh") << program;
-        e2e::startHeadless(p, QStringLiteral("nsenter"), args, testing_support::programFolder());
-    }
-
-    void unmount()
-    {
-        if (m_keeper.state() == QProcess::NotRunning)
-            return;
-        m_keeper.closeWriteChannel();
-        if (!m_keeper.waitForFinished(kStopMs)) {
-            m_keeper.kill();
-            m_keeper.waitForFinished(kStopMs);
-        }
-    }
-
-private:
-    QString tryMount(const QString& at, const QString& executable, bool ownUser)
-    {
-        unmount();
-        m_ownUser = ownUser;
-        const QString script = QStringLiteral(
-            "mount -t tmpfs -o size=12m plx2 \"$1\" && touch \"$1/PLX2\" && mount --bind \"$2\" \"$1/PLX2\""
-            " && echo ready && exec cat");
-        m_keeper.start(QStringLiteral("unshare"),
-                       {ownUser ? QStringLiteral("-rm") : QStringLiteral("-m"), QStringLiteral("setpriv"),
-                        QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), QStringLiteral("sh"),
-                        QStringLiteral("-c"), script, QStringLiteral("sh"), at, executable});
-        if (!m_keeper.waitForStarted(kStopMs))
-            return QStringLiteral("cannot start unshare");
-        QByteArray out;
-        e2e::waitFor([&] {
-            out += m_keeper.readAllStandardOutput();
-            return out.contains("ready") || m_keeper.state() == QProcess::NotRunning;
-        }, kStopMs);
-        if (out.contains("ready"))
-            return {};
-        const QString err = QString::fromLocal8Bit(m_keeper.readAllStandardError()).trimmed();
-        unmount();
-        return err.isEmpty() ? QStringLiteral("no answer") : err;
-    }
-
-    testing_support::ChildProgram m_keeper;
-    bool m_ownUser = false;
-};
 
 // The trace as bytes, cut at its line ends (the text after the last one apart).
 struct Trace {
@@ -235,20 +147,13 @@ protected:
     void fillDisk()
     {
         ASSERT_TRUE(e2e::waitFor([&] {
-            const qint64 used = trace().size % kPage;
-            return used > 0 && used < kPage / 2;
+            const qint64 used = trace().size % e2e::SmallDisk::kPage;
+            return used > 0 && used < e2e::SmallDisk::kPage / 2;
         }, kWaitMs)) << logs();
-        const int fd = ::open(QFile::encodeName(filler()).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        const QByteArray chunk(int(kPage), 'f');
-        while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
-        }
-        const int err = errno;
-        ::close(fd);
-        ASSERT_EQ(err, ENOSPC);
+        const QString why = m_disk.fill();
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     }
-    void freeDisk() { ASSERT_TRUE(QFile::remove(filler())); }
-    QString filler() const { return m_disk.view(m_at + "/filler"); }
+    void freeDisk() { ASSERT_TRUE(m_disk.free()); }
 
     std::string logs() const
     {
@@ -259,7 +164,7 @@ protected:
             .toStdString();
     }
 
-    SmallDisk m_disk;
+    e2e::SmallDisk m_disk;
     QString m_at;
     QString m_link;
     e2e::SimulatorProgram m_sim;
