@@ -4,6 +4,11 @@
 // program is stopped on it, then it starts again with space. The trace holds
 // whole lines only, and no event number is given twice.
 
+#include "program/bus/EventClass.h"
+#include "program/bus/TraceRecord.h"
+#include "program/core/GlobalMain.h"
+#include "program/core/Limits.h"
+#include "program/runtime/HistoProcs.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
 #include "tests/e2e/SmallDisk.h"
@@ -48,7 +53,6 @@ Trace readTrace(const QString& path)
     return t;
 }
 
-const QRegularExpression kStamp(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d "));
 const QRegularExpression kNumbered(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d (\\d{6})( |$)"));
 
 // The event numbers of the lines, in order.
@@ -63,11 +67,66 @@ std::vector<int> numbers(const QStringList& lines)
     return out;
 }
 
-// A whole line starts with its date and time, and has no other line's in it.
+// The line's field f, blanks trimmed.
+QString fieldOf(const QString& line, TraceRecord::Field f)
+{
+    return line.mid(TraceRecord::position(f), TraceRecord::width(f)).trimmed();
+}
+
+// A field of stars is all stars, to its width.
+bool starsWhole(const QString& line, TraceRecord::Field f)
+{
+    const QString text = line.mid(TraceRecord::position(f), TraceRecord::width(f));
+    return !text.startsWith('*') || text == QString(TraceRecord::width(f), '*');
+}
+
+// A whole line, field by field: its date and time, then either a line of the
+// trace's table or a command's line. Neither has a fixed length (the table's
+// lines are trimmed, a command's holds its words), so each field is checked
+// in its place: a line cut anywhere but after its last character fails.
 bool whole(const QString& line)
 {
-    const QRegularExpressionMatch first = kStamp.match(line);
-    return first.hasMatch() && first.capturedStart() == 0 && !kStamp.match(line, 1).hasMatch();
+    static const QString stamp = QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d ");
+    // The number or a word, the module's counter or a word, the id or stars,
+    // the origin, the kind and the state (its first character at least).
+    static const QRegularExpression table(
+        "^" + stamp + "(\\d{6}|[A-Z][A-Z ]{5}) (\\d{7}|[A-Z]{7}| {7}) ([0-9A-F]{8}|\\*{8}) \\S.{6} \\S.{5} \\S");
+    // A command sent or given up: its word, the module and register, whole
+    // four-digit words (a write has one at least).
+    static const QRegularExpression command("^" + stamp
+                                            + "(?:(?:READ   |CMD\\?\\?\\? )COMMAND [A-Z]*\\d\\d:[0-9A-F]{4}(?: [0-9A-F]{4})*"
+                                              "|WRITE  COMMAND [A-Z]*\\d\\d:[0-9A-F]{4}(?: [0-9A-F]{4})+"
+                                              "|(?:READ|WRITE |CMD\\?\\?\\?) ERROR   [A-Z]*\\d\\d:[0-9A-F]{4}(?: (?:[0-9A-F]{4})+)?)$");
+    if (line.contains('\r'))
+        return false;
+    if (command.match(line).hasMatch())
+        return true;
+    // The line that names who stopped the program has a layout of its own.
+    const QRegularExpressionMatch stamped = QRegularExpression("^" + stamp).match(line);
+    for (const bool taskManager : {true, false})
+        if (stamped.hasMatch() && line.mid(20) == Global::ShutdownTraceLine(plat::DateTime::now(), taskManager).mid(20))
+            return true;
+    const QRegularExpressionMatch m = table.match(line);
+    if (!m.hasMatch() || !starsWhole(line, TraceRecord::Common) || !starsWhole(line, TraceRecord::Specific))
+        return false;
+    // Stars in the texts go to the end of the line.
+    if (line.mid(TraceRecord::position(TraceRecord::Common)).startsWith('*')
+        && line.size() != TraceRecord::position(TraceRecord::Specific) + TraceRecord::width(TraceRecord::Specific))
+        return false;
+    bool hex = false;
+    const uint id = m.captured(3).toUInt(&hex, 16);
+    if (!hex)
+        return true;
+    EventClass ev;
+    ev.setID(qint32(id));
+    if (ev.Chnl() > Limits::LastChannel)
+        return true;
+    // A channel's origin names the module and channel of its id, and its
+    // state is the word of the state the id names.
+    static const QRegularExpression origin(QStringLiteral("^[A-Z]*(\\d\\d)-(?:[A-Z]*(\\d\\d)|ACK)$"));
+    const QRegularExpressionMatch o = origin.match(fieldOf(line, TraceRecord::Origin));
+    return o.hasMatch() && o.captured(1).toInt() == ev.Panel() && o.captured(2).toInt() == ev.Chnl()
+        && fieldOf(line, TraceRecord::State) == HistoProcs::StateWord(ev.Chnl(), ev.Aff(), ev.Param());
 }
 
 class FullDiskPty : public e2e::ExecutableFolder {
