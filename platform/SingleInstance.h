@@ -1,7 +1,8 @@
 #pragma once
-// One running instance of the program per program folder: a lock file beside
-// the INI file, held until the process ends. A lock left by a process that
-// died is taken over.
+// One running instance of the program per program folder, held until the
+// process ends by two locks: a lock on the program folder itself, which needs
+// no file to be written (a full disk, a read-only folder), and a lock file
+// beside the INI file. A lock left by a process that died is taken over.
 
 #include <QString>
 
@@ -10,12 +11,14 @@ namespace plat::SingleInstance {
 // <program folder>/<exe>.lock
 QString lockFileName();
 
-// Takes the lock; false when another running instance holds it. Taking it
-// again while held answers true; so does a folder where no lock file can be
-// made (the start goes on unguarded rather than not at all).
+// Takes the locks; false when another running instance holds either. Taking
+// them again while held answers true. A folder where the lock file cannot be
+// written (full, read-only) is guarded by the folder lock alone, and one that
+// cannot be locked at all lets the start go on unguarded rather than not at all.
 bool acquire();
-// Gives the lock back (the end of the process does it too).
+// Gives the locks back (the end of the process does it too).
 void release();
+// Whether this process holds a lock that keeps another instance out.
 bool held();
 
 } // namespace plat::SingleInstance

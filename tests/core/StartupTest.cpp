@@ -20,6 +20,7 @@
 #include <QLockFile>
 #include <random>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,9 +251,13 @@ TEST_F(Startup, RemovesItsOwnLeftoverTemporaryFilesOnlyOnceItHoldsTheLock)
     ASSERT_EQ(readBytes(datFile()), working);
     reports.clear();
 
+    // Of our names' shape, only a plain file is ours: a link (to a file that
+    // stays, "linked.txt") or a named pipe is something else.
+    enum class Kind { File, Link, Pipe };
     struct Row {
         QString name;
         bool removed;
+        Kind kind = Kind::File;
     };
     const Row rows[] = {
         {saveCopy, true},
@@ -274,10 +279,31 @@ TEST_F(Startup, RemovesItsOwnLeftoverTemporaryFilesOnlyOnceItHoldsTheLock)
         {".plx2.ini.4711.0.tmp", false},
         {"PLX2.ini.4711.0.tmp", false},
         {"notes.txt", false},
+        {"linked.txt", false},
+        {".PLX2.dat.4711.1.tmp", false, Kind::Link},
+        {".PLX2.ini.4711.1.tmp", false, Kind::Pipe},
     };
-    for (const Row& r : rows)
-        if (!QFile::exists(folder() + "/" + r.name))
-            writeBytes(folder() + "/" + r.name, "kept?");
+    for (const Row& r : rows) {
+        const QString path = folder() + "/" + r.name;
+        if (r.kind == Kind::Link)
+            ASSERT_TRUE(QFile::link(folder() + "/linked.txt", path));
+        else if (r.kind == Kind::Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (!QFile::exists(path))
+            writeBytes(path, "kept?");
+    }
+    // There as what it was made, not only by its name.
+    const auto present = [&](const Row& r) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder() + "/" + r.name).constData(), &st) != 0)
+            return false;
+        switch (r.kind) {
+        case Kind::Link: return S_ISLNK(st.st_mode);
+        case Kind::Pipe: return S_ISFIFO(st.st_mode);
+        case Kind::File: break;
+        }
+        return S_ISREG(st.st_mode);
+    };
     // A folder of the same shape is not a file of ours.
     ASSERT_TRUE(QDir().mkpath(folder() + "/.PLX2.ini.9.9.tmp"));
 
@@ -288,13 +314,13 @@ TEST_F(Startup, RemovesItsOwnLeftoverTemporaryFilesOnlyOnceItHoldsTheLock)
         Global::Main();
         ASSERT_EQ(boxes, QStringList{Global::AppTitle + "|" + Global::SecondInstanceText});
         for (const Row& r : rows)
-            EXPECT_TRUE(QFile::exists(folder() + "/" + r.name)) << r.name.toStdString();
+            EXPECT_TRUE(present(r)) << r.name.toStdString();
     }
 
     Global::Main();
     EXPECT_TRUE(reports.empty());
     for (const Row& r : rows)
-        EXPECT_EQ(QFile::exists(folder() + "/" + r.name), !r.removed) << r.name.toStdString();
+        EXPECT_EQ(present(r), !r.removed) << r.name.toStdString();
     EXPECT_TRUE(QFileInfo(folder() + "/.PLX2.ini.9.9.tmp").isDir());
     EXPECT_EQ(readBytes(datFile()), working);
     EXPECT_EQ(loadedForms(true), QStringList{"wMain"});

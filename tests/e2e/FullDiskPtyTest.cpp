@@ -4,8 +4,14 @@
 // program is stopped on it, then it starts again with space. The trace holds
 // whole lines only, and no event number is given twice.
 
+#include "program/bus/EventClass.h"
+#include "program/bus/TraceRecord.h"
+#include "program/core/GlobalMain.h"
+#include "program/core/Limits.h"
+#include "program/runtime/HistoProcs.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
+#include "tests/e2e/SmallDisk.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QDir>
@@ -16,102 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
 #include <map>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kModules = 3;
 constexpr int kWaitMs = 60000;
 constexpr int kStopMs = 10000;
-// A tmpfs hands out whole pages: a file may grow inside its last one when no
-// page is free any more, while a new file (the INI file's rewrite) cannot.
-constexpr qint64 kPage = 4096;
-
-// A small tmpfs at a path, in a mount namespace kept by a process that waits
-// on its input; the program enters the namespace to run there, the test sees
-// the files through the keeper's /proc root.
-class SmallDisk {
-public:
-    ~SmallDisk() { unmount(); }
-
-    // Mounts it at (an empty folder) with executable bound into it as PLX2
-    // (too large for the disk); "" once done, else why it could not be.
-    QString mount(const QString& at, const QString& executable)
-    {
-        QString why;
-        // An unprivileged user with a mount namespace of its own, else (as root) a mount namespace alone.
-        for (const bool ownUser : {true, false}) {
-            const QString reason = tryMount(at, executable, ownUser);
-            if (reason.isEmpty())
-                return {};
-            why += (ownUser ? QStringLiteral("unshare -rm: ") : QStringLiteral("; unshare -m: ")) + reason;
-        }
-        return why;
-    }
-
-    // The path inside the namespace as this process reaches it.
-    QString view(const QString& path) const
-    {
-        return QStringLiteral("/proc/%1/root%2").arg(m_keeper.processId()).arg(path);
-    }
-
-    // Starts program (a path inside the namespace) there, from its folder.
-    void start(testing_support::ChildProgram& p, const QString& program) const
-    {
-        QStringList args{QStringLiteral("-t"), QString::number(m_keeper.processId()), QStringLiteral("-m")};
-        // Its own user keeps its credentials: the namespace allows no group change.
-        if (m_ownUser)
-            args << QStringLiteral("-U") << QStringLiteral("--preserve-credentials");
-        // Entering the namespaces changes the credentials, which drops the
-        // end-with-the-test signal: set again before the program runs.
-        args << QStringLiteral("--") << QStringLiteral("setpriv") << QStringLiteral("--pdeathsig")
-             << QStringLiteral("KILL") << QStringLiteral("sh") << QStringLiteral("-c")
-             << QStringLiteral("cd \"$(dirname \"$1\")\" && exec \"$1\"") << QStringLiteral("sh") << program;
-        e2e::startHeadless(p, QStringLiteral("nsenter"), args, testing_support::programFolder());
-    }
-
-    void unmount()
-    {
-        if (m_keeper.state() == QProcess::NotRunning)
-            return;
-        m_keeper.closeWriteChannel();
-        if (!m_keeper.waitForFinished(kStopMs)) {
-            m_keeper.kill();
-            m_keeper.waitForFinished(kStopMs);
-        }
-    }
-
-private:
-    QString tryMount(const QString& at, const QString& executable, bool ownUser)
-    {
-        unmount();
-        m_ownUser = ownUser;
-        const QString script = QStringLiteral(
-            "mount -t tmpfs -o size=12m plx2 \"$1\" && touch \"$1/PLX2\" && mount --bind \"$2\" \"$1/PLX2\""
-            " && echo ready && exec cat");
-        m_keeper.start(QStringLiteral("unshare"),
-                       {ownUser ? QStringLiteral("-rm") : QStringLiteral("-m"), QStringLiteral("setpriv"),
-                        QStringLiteral("--pdeathsig"), QStringLiteral("KILL"), QStringLiteral("sh"),
-                        QStringLiteral("-c"), script, QStringLiteral("sh"), at, executable});
-        if (!m_keeper.waitForStarted(kStopMs))
-            return QStringLiteral("cannot start unshare");
-        QByteArray out;
-        e2e::waitFor([&] {
-            out += m_keeper.readAllStandardOutput();
-            return out.contains("ready") || m_keeper.state() == QProcess::NotRunning;
-        }, kStopMs);
-        if (out.contains("ready"))
-            return {};
-        const QString err = QString::fromLocal8Bit(m_keeper.readAllStandardError()).trimmed();
-        unmount();
-        return err.isEmpty() ? QStringLiteral("no answer") : err;
-    }
-
-    testing_support::ChildProgram m_keeper;
-    bool m_ownUser = false;
-};
 
 // The trace as bytes, cut at its line ends (the text after the last one apart).
 struct Trace {
@@ -136,7 +53,6 @@ Trace readTrace(const QString& path)
     return t;
 }
 
-const QRegularExpression kStamp(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d "));
 const QRegularExpression kNumbered(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d (\\d{6})( |$)"));
 
 // The event numbers of the lines, in order.
@@ -151,11 +67,66 @@ std::vector<int> numbers(const QStringList& lines)
     return out;
 }
 
-// A whole line starts with its date and time, and has no other line's in it.
+// The line's field f, blanks trimmed.
+QString fieldOf(const QString& line, TraceRecord::Field f)
+{
+    return line.mid(TraceRecord::position(f), TraceRecord::width(f)).trimmed();
+}
+
+// A field of stars is all stars, to its width.
+bool starsWhole(const QString& line, TraceRecord::Field f)
+{
+    const QString text = line.mid(TraceRecord::position(f), TraceRecord::width(f));
+    return !text.startsWith('*') || text == QString(TraceRecord::width(f), '*');
+}
+
+// A whole line, field by field: its date and time, then either a line of the
+// trace's table or a command's line. Neither has a fixed length (the table's
+// lines are trimmed, a command's holds its words), so each field is checked
+// in its place: a line cut anywhere but after its last character fails.
 bool whole(const QString& line)
 {
-    const QRegularExpressionMatch first = kStamp.match(line);
-    return first.hasMatch() && first.capturedStart() == 0 && !kStamp.match(line, 1).hasMatch();
+    static const QString stamp = QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d ");
+    // The number or a word, the module's counter or a word, the id or stars,
+    // the origin, the kind and the state (its first character at least).
+    static const QRegularExpression table(
+        "^" + stamp + "(\\d{6}|[A-Z][A-Z ]{5}) (\\d{7}|[A-Z]{7}| {7}) ([0-9A-F]{8}|\\*{8}) \\S.{6} \\S.{5} \\S");
+    // A command sent or given up: its word, the module and register, whole
+    // four-digit words (a write has one at least).
+    static const QRegularExpression command("^" + stamp
+                                            + "(?:(?:READ   |CMD\\?\\?\\? )COMMAND [A-Z]*\\d\\d:[0-9A-F]{4}(?: [0-9A-F]{4})*"
+                                              "|WRITE  COMMAND [A-Z]*\\d\\d:[0-9A-F]{4}(?: [0-9A-F]{4})+"
+                                              "|(?:READ|WRITE |CMD\\?\\?\\?) ERROR   [A-Z]*\\d\\d:[0-9A-F]{4}(?: (?:[0-9A-F]{4})+)?)$");
+    if (line.contains('\r'))
+        return false;
+    if (command.match(line).hasMatch())
+        return true;
+    // The line that names who stopped the program has a layout of its own.
+    const QRegularExpressionMatch stamped = QRegularExpression("^" + stamp).match(line);
+    for (const bool taskManager : {true, false})
+        if (stamped.hasMatch() && line.mid(20) == Global::ShutdownTraceLine(plat::DateTime::now(), taskManager).mid(20))
+            return true;
+    const QRegularExpressionMatch m = table.match(line);
+    if (!m.hasMatch() || !starsWhole(line, TraceRecord::Common) || !starsWhole(line, TraceRecord::Specific))
+        return false;
+    // Stars in the texts go to the end of the line.
+    if (line.mid(TraceRecord::position(TraceRecord::Common)).startsWith('*')
+        && line.size() != TraceRecord::position(TraceRecord::Specific) + TraceRecord::width(TraceRecord::Specific))
+        return false;
+    bool hex = false;
+    const uint id = m.captured(3).toUInt(&hex, 16);
+    if (!hex)
+        return true;
+    EventClass ev;
+    ev.setID(qint32(id));
+    if (ev.Chnl() > Limits::LastChannel)
+        return true;
+    // A channel's origin names the module and channel of its id, and its
+    // state is the word of the state the id names.
+    static const QRegularExpression origin(QStringLiteral("^[A-Z]*(\\d\\d)-(?:[A-Z]*(\\d\\d)|ACK)$"));
+    const QRegularExpressionMatch o = origin.match(fieldOf(line, TraceRecord::Origin));
+    return o.hasMatch() && o.captured(1).toInt() == ev.Panel() && o.captured(2).toInt() == ev.Chnl()
+        && fieldOf(line, TraceRecord::State) == HistoProcs::StateWord(ev.Chnl(), ev.Aff(), ev.Param());
 }
 
 class FullDiskPty : public e2e::ExecutableFolder {
@@ -235,20 +206,13 @@ protected:
     void fillDisk()
     {
         ASSERT_TRUE(e2e::waitFor([&] {
-            const qint64 used = trace().size % kPage;
-            return used > 0 && used < kPage / 2;
+            const qint64 used = trace().size % e2e::SmallDisk::kPage;
+            return used > 0 && used < e2e::SmallDisk::kPage / 2;
         }, kWaitMs)) << logs();
-        const int fd = ::open(QFile::encodeName(filler()).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        const QByteArray chunk(int(kPage), 'f');
-        while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
-        }
-        const int err = errno;
-        ::close(fd);
-        ASSERT_EQ(err, ENOSPC);
+        const QString why = m_disk.fill();
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     }
-    void freeDisk() { ASSERT_TRUE(QFile::remove(filler())); }
-    QString filler() const { return m_disk.view(m_at + "/filler"); }
+    void freeDisk() { ASSERT_TRUE(m_disk.free()); }
 
     std::string logs() const
     {
@@ -259,7 +223,7 @@ protected:
             .toStdString();
     }
 
-    SmallDisk m_disk;
+    e2e::SmallDisk m_disk;
     QString m_at;
     QString m_link;
     e2e::SimulatorProgram m_sim;
