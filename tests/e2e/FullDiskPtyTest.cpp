@@ -4,6 +4,8 @@
 // program is stopped on it, then it starts again with space. The trace holds
 // whole lines only, and no event number is given twice.
 
+#include "platform/ProfileFile.h"
+#include "program/core/ConfigClass.h"
 #include "tests/e2e/E2eSupport.h"
 #include "tests/e2e/ExecutableFolder.h"
 #include "tests/harness/TestSupport.h"
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <map>
@@ -28,6 +31,8 @@ constexpr int kStopMs = 10000;
 // A tmpfs hands out whole pages: a file may grow inside its last one when no
 // page is free any more, while a new file (the INI file's rewrite) cannot.
 constexpr qint64 kPage = 4096;
+// A history record with its line end.
+constexpr qint64 kHistoryRecord = 140;
 
 // A small tmpfs at a path, in a mount namespace kept by a process that waits
 // on its input; the program enters the namespace to run there, the test sees
@@ -238,6 +243,11 @@ protected:
             const qint64 used = trace().size % kPage;
             return used > 0 && used < kPage / 2;
         }, kWaitMs)) << logs();
+        ASSERT_NO_FATAL_FAILURE(fillNow());
+    }
+    // Fills the disk at once.
+    void fillNow()
+    {
         const int fd = ::open(QFile::encodeName(filler()).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
         const QByteArray chunk(int(kPage), 'f');
@@ -312,6 +322,95 @@ TEST_F(FullDiskPty, TraceKeepsWholeLinesAndNoNumberIsGivenTwiceAcrossAFullDisk)
     const std::vector<int> after = numbers(t.lines);
     ASSERT_GT(after.size(), before.size());
     EXPECT_EQ(after[before.size()], before.back() + 1) << logs();
+}
+
+// The event numbers of the printed lines, in order (right-aligned in six places).
+std::vector<int> printedNumbers(const QString& paper)
+{
+    QFile f(paper);
+    std::vector<int> out;
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    static const QRegularExpression line(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d ([ \\d]{5}\\d) "));
+    for (auto it = line.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext();)
+        out.push_back(it.next().captured(1).trimmed().toInt());
+    return out;
+}
+
+// Each number's count, where it is more than one.
+std::map<int, int> givenTwice(const std::vector<int>& numbers)
+{
+    std::map<int, int> given;
+    for (const int n : numbers)
+        ++given[n];
+    std::erase_if(given, [](const auto& entry) { return entry.second == 1; });
+    return given;
+}
+
+// While the disk is full the printer (on another disk) takes every event and
+// the history the events its last page still has room for, while the INI
+// file cannot take the counter and the trace soon has no room either. After a
+// stop on the full disk and a start with space again, no number stands twice
+// on paper or in the history.
+TEST_F(FullDiskPty, NoNumberIsGivenTwiceOnPaperOrInTheHistoryAcrossAFullDiskAndARestart)
+{
+    const QString paper = testing_support::programFolder() + "/paper.out";
+    {
+        ConfigClass config;
+        ASSERT_EQ(config.Read(m_disk.view(m_at + "/PLX2.dat")), 0);
+        for (int bit = 0; bit < 5; ++bit) {
+            config.setOptionHisto(bit, true);
+            config.setOptionPrinter(bit, true);
+        }
+        for (int m = 1; m <= kModules; ++m)
+            for (int c = 1; c <= 24; ++c)
+                config.Panel(qint16(m))->Channel(qint16(c))->setPrtAlm(true);
+        config.setPrtSettings(QStringLiteral("LPT1"));
+        ASSERT_EQ(config.Save(m_disk.view(m_at + "/PLX2.dat")), -1);
+    }
+    ASSERT_TRUE(QFile(paper).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(plat::ProfileFile::writeString("Ports", "LPT1", paper, m_disk.view(m_at + "/PLX2.ini")));
+    const QString month = m_disk.view(m_at + "/Histo" + QDate::currentDate().toString("yyyyMM") + ".his");
+    auto history = [&] { return numbers(testing_support::fileLines(month)); };
+    auto last = [](const std::vector<int>& n) { return n.empty() ? 0 : n.back(); };
+
+    ASSERT_TRUE(m_sim.start(m_link, {"--modules", "1:1,2:1,3:1", "--random-events", "0.2"},
+                            testing_support::programFolder()));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(e2e::waitFor([&] { return printedNumbers(paper).size() >= 5 && storedCounter() > 0; }, kWaitMs))
+        << logs();
+
+    // Full when the history's last page has room for at least three records
+    // more than the trace's for lines: the history goes on past every number
+    // that the trace and the INI file hold, and the paper past the history.
+    auto room = [](qint64 size) { return (kPage - size % kPage) % kPage; };
+    ASSERT_TRUE(e2e::waitFor([&] {
+        const Trace t = trace();
+        qsizetype shortest = kPage;
+        for (const QString& line : t.lines)
+            shortest = std::min(shortest, line.size() + 2);
+        return room(QFileInfo(month).size()) / kHistoryRecord >= room(t.size) / shortest + 3;
+    }, kWaitMs)) << logs();
+    ASSERT_NO_FATAL_FAILURE(fillNow());
+    ASSERT_TRUE(e2e::waitFor([&] {
+        const int onDisk = std::max(storedCounter(), last(numbers(trace().lines)));
+        const int recorded = last(history());
+        return recorded >= onDisk + 3 && last(printedNumbers(paper)) >= recorded + 3;
+    }, kWaitMs)) << logs();
+    stopProgram();
+    ASSERT_NO_FATAL_FAILURE(freeDisk());
+    const std::vector<int> printedBefore = printedNumbers(paper);
+
+    // A start with space: its numbers come after every number given before.
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(e2e::waitFor([&] { return printedNumbers(paper).size() >= printedBefore.size() + 5; }, kWaitMs))
+        << logs();
+    stopProgram();
+
+    const std::vector<int> printed = printedNumbers(paper);
+    EXPECT_TRUE(givenTwice(printed).empty()) << "on paper: " << givenTwice(printed).begin()->first << "\n" << logs();
+    EXPECT_TRUE(givenTwice(history()).empty()) << "in the history: " << givenTwice(history()).begin()->first;
+    EXPECT_GT(printed[printedBefore.size()], printedBefore.back()) << logs();
 }
 
 } // namespace
