@@ -1,10 +1,11 @@
 // bench_dispatch: five runs of 10,000 channel events each through the engine's
 // numbering and dispatch with every rule on: the real rules and trace line
-// (flushed to the trace log for each event), "LastEvent" written to the INI
-// file for each, the real history writer (one append to the month's file for
-// each) and the real printed line on a raw printer whose LPT port is a plain
-// file, recording doubles for the horn, alarm screen and mirrors. Prints the
-// events per second of each run and their median, and the goal: the median
+// (flushed to the trace log for each event), the counter record overwritten
+// in place and "LastEvent" written to the INI file for each, the real history
+// writer (one append to the month's file for each) and the real printed line
+// on a raw printer whose LPT port is a plain file, recording doubles for the
+// horn, alarm screen and mirrors. Prints the events per second of each run
+// and their median, and the goal: the median
 // holds 5,000 events per second, so that a general synchronisation of a full
 // bus (64 modules of 24 channels, 1,536 events at once) keeps the operator's
 // touches waiting about a third of a second; the median keeps one run slowed

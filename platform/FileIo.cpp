@@ -37,6 +37,29 @@ bool writeFully(int fd, const QByteArray& data)
     return true;
 }
 
+bool writeFullyAt(int fd, const QByteArray& data, off_t offset)
+{
+    if (writeCall()) {
+        if (::lseek(fd, offset, SEEK_SET) < 0)
+            return false;
+        return writeFully(fd, data);
+    }
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, size_t(left), offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+        offset += n;
+    }
+    return true;
+}
+
 QByteArray missingLineEnd(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -1,6 +1,7 @@
 #include "program/bus/EventDispatcher.h"
 
 #include "VexLib22/_LogFileClass.h"
+#include "platform/AppIdentity.h"
 #include "platform/Guard.h"
 #include "platform/RtError.h"
 #include "platform/Values.h"
@@ -15,6 +16,9 @@
 #include "program/core/Limits.h"
 #include "program/core/VEXfonctions.h"
 
+#include <QDir>
+
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -53,6 +57,7 @@ EventDispatcher::EventDispatcher(QObject* parent)
       m_seams(Dispatch::installed()),
       m_steps(reportsNamed(kTraiteEvent, std::make_index_sequence<StepCount>())),
       m_hornReports(QStringLiteral("wPolling.TraiteKlaxon")),
+      m_recordReports(QStringLiteral("wPolling.IncEvtNum")),
       m_now([] { return plat::DateTime::now(); })
 {
 }
@@ -67,10 +72,16 @@ Dispatch::EventRules& EventDispatcher::rules()
     return seam(m_seams.rules);
 }
 
+QString EventDispatcher::CounterFile()
+{
+    return plat::AppIdentity::programFile(QStringLiteral(".cnt"));
+}
+
 void EventDispatcher::LoadLastEvent()
 {
     plat::guard(QStringLiteral("wPolling.LoadLastEvent"), [&] {
         m_lastEvent = 0;
+        const std::optional<qint32> recorded = m_record.open(CounterFile());
         const QString text = VEXfonctions::GetIni(IniKeys::General, IniKeys::LastEvent, QString());
         std::optional<qint32> stored;
         if (!text.isEmpty())
@@ -78,22 +89,29 @@ void EventDispatcher::LoadLastEvent()
         std::optional<qint32> traced;
         if (stored)
             traced = TracedNumbers::LastInFolder(Housekeeping::TraceFolder());
-        m_lastEvent = ResumeFrom(stored, traced);
+        m_lastEvent = ResumeFrom(stored, traced, recorded);
+        // Made now while there is room; where there is none, at a later event.
+        m_record.store(m_lastEvent);
     });
 }
 
-qint32 EventDispatcher::ResumeFrom(std::optional<qint32> stored, std::optional<qint32> traced)
+qint32 EventDispatcher::ResumeFrom(std::optional<qint32> stored, std::optional<qint32> traced,
+                                   std::optional<qint32> recorded)
 {
     auto given = [](std::optional<qint32> n) { return n && *n > 0 && *n < EventNumberModulo; };
     if (!stored)
         return 0;
     // A number the counter cannot have given starts the count again.
-    const qint32 last = given(stored) ? *stored : 0;
-    if (!given(traced))
-        return last;
+    qint32 last = given(stored) ? *stored : 0;
     constexpr qint32 cycle = EventNumberModulo - 1;
-    const qint32 ahead = ((*traced - last) % cycle + cycle) % cycle;
-    return ahead >= 1 && ahead <= cycle / 2 ? *traced : last;
+    for (const std::optional<qint32>& later : {traced, recorded}) {
+        if (!given(later))
+            continue;
+        const qint32 ahead = ((*later - last) % cycle + cycle) % cycle;
+        if (ahead >= 1 && ahead <= cycle / 2)
+            last = *later;
+    }
+    return last;
 }
 
 void EventDispatcher::IncEvtNum()
@@ -101,10 +119,29 @@ void EventDispatcher::IncEvtNum()
     m_lastEvent = (m_lastEvent + 1) % EventNumberModulo;
     if (m_lastEvent <= 0)
         m_lastEvent = 1;
+    // Before the event reaches the screen, the history or the paper: a number
+    // given is never given again after a restart, a full disk between them.
+    recordLastEvent();
     // A failed write keeps the new number in memory.
     plat::guard(QStringLiteral("wPolling.IncEvtNum"), [&] {
         VEXfonctions::SetIni(IniKeys::General, IniKeys::LastEvent, QString::number(m_lastEvent));
     });
+}
+
+void EventDispatcher::recordLastEvent()
+{
+    if (m_record.path().isEmpty())
+        m_record.open(CounterFile());
+    errno = 0;
+    if (m_record.store(m_lastEvent)) {
+        m_recordReports.succeeded();
+        return;
+    }
+    const int err = errno;
+    const plat::RtError cause = err ? plat::errnoError(err) : plat::rtError(plat::rt::PathFileAccessError);
+    const ErrorHandling::Unattended unattended;
+    m_recordReports.failed(plat::RtError(cause.number(), cause.description() + QStringLiteral(": ")
+                                                             + QDir::toNativeSeparators(m_record.path())));
 }
 
 void EventDispatcher::SendEvent(EventClass& ev)

@@ -4,6 +4,7 @@
 // (TraitePanelMove) and the per-module bus error count (AddError). The polling
 // engine owns one and hands every event through it, on its one thread.
 
+#include "platform/CounterRecord.h"
 #include "platform/DateTime.h"
 #include "platform/ReportOnce.h"
 #include "program/bus/DispatchSeams.h"
@@ -57,15 +58,23 @@ public:
     void setBusUsable(std::function<bool()> usable) { m_busUsable = std::move(usable); }
 
     // mLastEvent from INI "General"/"LastEvent" (the engine does it at load),
-    // or the trace's last number where that is ahead of the stored one.
+    // or the counter record's or the trace's number where that is ahead of
+    // the stored one. Opens the counter record for the events of this run.
     void LoadLastEvent();
     // The last number given before this start: none stored starts the count
-    // at 1; a traced number ahead of the stored one (within half the cycle,
-    // across the wrap) wins, as the counter could not be stored at the stop.
-    static qint32 ResumeFrom(std::optional<qint32> stored, std::optional<qint32> traced);
+    // at 1; a recorded or traced number ahead of the stored one (within half
+    // the cycle, across the wrap) wins, as the INI file could not take the
+    // counter at the stop (a full disk).
+    static qint32 ResumeFrom(std::optional<qint32> stored, std::optional<qint32> traced,
+                             std::optional<qint32> recorded = std::nullopt);
+    // The counter record beside the INI file: the number given last, stored
+    // in place before each event goes anywhere, where a full disk cannot stop it.
+    static QString CounterFile();
     qint32 LastEvent() const { return m_lastEvent; }
 
-    // Advances the event number and writes it to the INI file at once.
+    // Advances the event number and stores it at once in the counter record,
+    // then in the INI file. A failure of either is told once per cause and
+    // never stops the event.
     void IncEvtNum();
     // Numbers the event, stamps it with the date and time, dispatches it.
     void SendEvent(EventClass& ev);
@@ -101,11 +110,14 @@ private:
     Dispatch::EventRules& rules();
     // A presence change; with announce, also one the module's Present already shows.
     void movePanel(qint16 module, bool present, bool announce);
+    void recordLastEvent();
     bool step(Step s, const std::function<void()>& fn) { return m_steps[s].guard(fn); }
 
     Dispatch::Seams m_seams;
     std::array<plat::ReportOnce, StepCount> m_steps;
     plat::ReportOnce m_hornReports;
+    plat::CounterRecord m_record;
+    plat::ReportOnce m_recordReports;
     VexLib22::_LogFileClass* m_log = nullptr;
     std::function<plat::DateTime()> m_now;
     std::function<bool()> m_busUsable;

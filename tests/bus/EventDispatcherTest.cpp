@@ -6,6 +6,7 @@
 
 #include "VexLib22/_LogFileClass.h"
 #include "platform/Guard.h"
+#include "platform/ProfileFile.h"
 #include "program/bus/ConfigAccess.h"
 #include "program/core/ConfigClass.h"
 #include "program/core/Globals.h"
@@ -15,7 +16,10 @@
 #include "tests/support/DispatchDoubles.h"
 #include "tests/support/ProgramGlobals.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -259,44 +263,130 @@ TEST_F(Dispatcher, EventNumberSurvivesARestart)
     EXPECT_EQ(restarted.LastEvent(), 6);
 }
 
+// On a full disk the INI file cannot take the counter (it is replaced through a
+// new copy) while the history and the printer still take the events, and the
+// trace has no room for their lines: after the restart, once there is room,
+// the numbers go on after the last one given, not after the one stored.
+TEST_F(Dispatcher, ANumberGivenWhileTheCounterCouldNotBeStoredIsNotGivenAgainAfterARestart)
+{
+    VEXfonctions::SetIni(IniKeys::General, IniKeys::LastEvent, "10");
+    dispatcher.LoadLastEvent();
+    plat::ProfileFile::setBeforeRenameHook([](const QString&) { return false; });
+    const auto unhook = qScopeGuard([] { plat::ProfileFile::setBeforeRenameHook({}); });
+    for (int i = 0; i < 3; ++i) {
+        EventClass ev = event(5, 7, 0, 2);
+        dispatcher.SendEvent(ev);
+    }
+    plat::ProfileFile::setBeforeRenameHook({});  // room again
+    ASSERT_EQ(VEXfonctions::GetIni(IniKeys::General, IniKeys::LastEvent, ""), "10");
+    ASSERT_EQ(doubles.printer.events.size(), 3u);
+
+    EventDispatcher restarted;
+    wire(restarted);
+    restarted.LoadLastEvent();
+    EventClass ev = event(5, 7, 0, 2);
+    restarted.SendEvent(ev);
+    EXPECT_EQ(ev.Num(), 14);
+    std::vector<qint32> numbers;
+    for (const EventClass& e : history.events)
+        numbers.push_back(e.Num());
+    EXPECT_EQ(numbers, std::vector<qint32>({11, 12, 13, 14})) << "no number stands twice in the history";
+}
+
+// Without the INI key the count starts at 1 whatever the counter record
+// holds, and the record then goes on from 1.
+TEST_F(Dispatcher, AMissingCounterKeyStartsAtOneAndTheRecordGoesOnFromThere)
+{
+    VEXfonctions::SetIni(IniKeys::General, IniKeys::LastEvent, "499");
+    dispatcher.LoadLastEvent();
+    dispatcher.IncEvtNum();
+    ASSERT_EQ(plat::CounterRecord().open(EventDispatcher::CounterFile()), 500);
+
+    VEXfonctions::DelIniKey(IniKeys::General, IniKeys::LastEvent);
+    EventDispatcher restarted;
+    wire(restarted);
+    restarted.LoadLastEvent();
+    EventClass ev = event(5, 7, 0, 2);
+    restarted.SendEvent(ev);
+    EXPECT_EQ(ev.Num(), 1);
+    EXPECT_EQ(plat::CounterRecord().open(EventDispatcher::CounterFile()), 1);
+}
+
+// A counter record that cannot be written (here a folder in its place) is
+// told once, never stops an event, and is made at the first event after.
+TEST_F(Dispatcher, ACounterRecordThatCannotBeWrittenIsToldOnceAndMadeOnceItCan)
+{
+    ASSERT_TRUE(QDir().mkpath(EventDispatcher::CounterFile()));
+    dispatcher.LoadLastEvent();
+    for (int i = 0; i < 3; ++i) {
+        EventClass ev = event(5, 7, 0, 2);
+        dispatcher.SendEvent(ev);
+    }
+    EXPECT_EQ(history.events.size(), 3u);
+    EXPECT_EQ(testing_support::fileLines(logPath).size(), 3);
+    ASSERT_EQ(errors.size(), 1) << errors.join(", ").toStdString();
+    EXPECT_TRUE(errors[0].startsWith("wPolling.IncEvtNum:")) << errors[0].toStdString();
+
+    ASSERT_TRUE(QDir().rmdir(EventDispatcher::CounterFile()));
+    EventClass ev = event(5, 7, 0, 2);
+    dispatcher.SendEvent(ev);
+    EXPECT_EQ(plat::CounterRecord().open(EventDispatcher::CounterFile()), 4);
+    EXPECT_EQ(QFileInfo(EventDispatcher::CounterFile()).size(), plat::CounterRecord::FileBytes);
+    EXPECT_EQ(errors.size(), 1);
+}
+
 TEST_F(Dispatcher, NumberThatTheCounterCannotHaveGivenStartsAgain)
 {
     for (const char* stored : {"-5", "1000000", "junk"}) {
         VEXfonctions::SetIni(IniKeys::General, IniKeys::LastEvent, stored);
+        // Only the damaged key: no counter record ahead of it.
+        QFile::remove(EventDispatcher::CounterFile());
         dispatcher.LoadLastEvent();
         dispatcher.IncEvtNum();
         EXPECT_EQ(dispatcher.LastEvent(), 1) << stored;
     }
 }
 
-// A stop on a full disk leaves the stored counter behind the trace: the trace's
-// number wins where it is ahead, across the wrap after 999999, and never
-// where the stored counter is missing.
-TEST(EventNumbering, ResumesAfterTheTracedNumberWhereItIsAhead)
+// A stop on a full disk leaves the stored counter behind the counter record
+// and the trace: the newest of them wins where it is ahead, across the wrap
+// after 999999, and never where the stored counter is missing.
+TEST(EventNumbering, ResumesAfterTheTracedOrRecordedNumberWhereItIsAhead)
 {
     // last: the number given last before the start; the next event gets the one after.
+    constexpr std::nullopt_t none = std::nullopt;
     struct Case {
-        std::optional<qint32> stored, traced;
+        std::optional<qint32> stored, traced, recorded;
         qint32 last;
     } const cases[] = {
-        {3, 5, 5},
-        {999998, 2, 2},
-        {999999, 1, 1},
-        {5, 3, 5},
-        {5, 5, 5},
-        {1, 500000, 500000},
-        {1, 500001, 1},  // more than half the cycle ahead: behind, rather
-        {7, std::nullopt, 7},
-        {0, 4, 4},
-        {-5, 4, 4},  // a damaged counter
-        {std::nullopt, std::nullopt, 0},
-        {std::nullopt, 5, 0},
-        {3, 0, 3},
-        {3, 1000000, 3},
+        {3, 5, none, 5},
+        {999998, 2, none, 2},
+        {999999, 1, none, 1},
+        {5, 3, none, 5},
+        {5, 5, none, 5},
+        {1, 500000, none, 500000},
+        {1, 500001, none, 1},  // more than half the cycle ahead: behind, rather
+        {7, none, none, 7},
+        {0, 4, none, 4},
+        {-5, 4, none, 4},  // a damaged counter
+        {none, none, none, 0},
+        {none, 5, none, 0},
+        {3, 0, none, 3},
+        {3, 1000000, none, 3},
+        // The counter record: the history or the paper took numbers that
+        // neither the INI file nor the trace could keep.
+        {3, none, 5, 5},
+        {3, 4, 6, 6},
+        {3, 6, 4, 6},
+        {999998, 999999, 2, 2},
+        {5, none, 3, 5},
+        {1, none, 500001, 1},
+        {-5, none, 4, 4},
+        {none, 4, 6, 0},  // no stored counter: the count starts at 1 whatever was given
+        {3, none, 0, 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EventDispatcher::ResumeFrom(c.stored, c.traced), c.last)
-            << c.stored.value_or(-1) << " / " << c.traced.value_or(-1);
+        EXPECT_EQ(EventDispatcher::ResumeFrom(c.stored, c.traced, c.recorded), c.last)
+            << c.stored.value_or(-1) << " / " << c.traced.value_or(-1) << " / " << c.recorded.value_or(-1);
 }
 
 TEST_F(Dispatcher, HornLevels)

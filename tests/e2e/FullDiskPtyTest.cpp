@@ -4,8 +4,10 @@
 // program is stopped on it, then it starts again with space. The trace holds
 // whole lines only, and no event number is given twice.
 
+#include "platform/ProfileFile.h"
 #include "program/bus/EventClass.h"
 #include "program/bus/TraceRecord.h"
+#include "program/core/ConfigClass.h"
 #include "program/core/GlobalMain.h"
 #include "program/core/Limits.h"
 #include "program/runtime/HistoProcs.h"
@@ -21,6 +23,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <map>
 
@@ -29,6 +32,8 @@ namespace {
 constexpr int kModules = 3;
 constexpr int kWaitMs = 60000;
 constexpr int kStopMs = 10000;
+// A history record with its line end.
+constexpr qint64 kHistoryRecord = 140;
 
 // The trace as bytes, cut at its line ends (the text after the last one apart).
 struct Trace {
@@ -209,6 +214,11 @@ protected:
             const qint64 used = trace().size % e2e::SmallDisk::kPage;
             return used > 0 && used < e2e::SmallDisk::kPage / 2;
         }, kWaitMs)) << logs();
+        ASSERT_NO_FATAL_FAILURE(fillNow());
+    }
+    // Fills the disk at once.
+    void fillNow()
+    {
         const QString why = m_disk.fill();
         ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     }
@@ -276,6 +286,95 @@ TEST_F(FullDiskPty, TraceKeepsWholeLinesAndNoNumberIsGivenTwiceAcrossAFullDisk)
     const std::vector<int> after = numbers(t.lines);
     ASSERT_GT(after.size(), before.size());
     EXPECT_EQ(after[before.size()], before.back() + 1) << logs();
+}
+
+// The event numbers of the printed lines, in order (right-aligned in six places).
+std::vector<int> printedNumbers(const QString& paper)
+{
+    QFile f(paper);
+    std::vector<int> out;
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    static const QRegularExpression line(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d ([ \\d]{5}\\d) "));
+    for (auto it = line.globalMatch(QString::fromLatin1(f.readAll())); it.hasNext();)
+        out.push_back(it.next().captured(1).trimmed().toInt());
+    return out;
+}
+
+// Each number's count, where it is more than one.
+std::map<int, int> givenTwice(const std::vector<int>& numbers)
+{
+    std::map<int, int> given;
+    for (const int n : numbers)
+        ++given[n];
+    std::erase_if(given, [](const auto& entry) { return entry.second == 1; });
+    return given;
+}
+
+// While the disk is full the printer (on another disk) takes every event and
+// the history the events its last page still has room for, while the INI
+// file cannot take the counter and the trace soon has no room either. After a
+// stop on the full disk and a start with space again, no number stands twice
+// on paper or in the history.
+TEST_F(FullDiskPty, NoNumberIsGivenTwiceOnPaperOrInTheHistoryAcrossAFullDiskAndARestart)
+{
+    const QString paper = testing_support::programFolder() + "/paper.out";
+    {
+        ConfigClass config;
+        ASSERT_EQ(config.Read(m_disk.view(m_at + "/PLX2.dat")), 0);
+        for (int bit = 0; bit < 5; ++bit) {
+            config.setOptionHisto(bit, true);
+            config.setOptionPrinter(bit, true);
+        }
+        for (int m = 1; m <= kModules; ++m)
+            for (int c = 1; c <= 24; ++c)
+                config.Panel(qint16(m))->Channel(qint16(c))->setPrtAlm(true);
+        config.setPrtSettings(QStringLiteral("LPT1"));
+        ASSERT_EQ(config.Save(m_disk.view(m_at + "/PLX2.dat")), -1);
+    }
+    ASSERT_TRUE(QFile(paper).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(plat::ProfileFile::writeString("Ports", "LPT1", paper, m_disk.view(m_at + "/PLX2.ini")));
+    const QString month = m_disk.view(m_at + "/Histo" + QDate::currentDate().toString("yyyyMM") + ".his");
+    auto history = [&] { return numbers(testing_support::fileLines(month)); };
+    auto last = [](const std::vector<int>& n) { return n.empty() ? 0 : n.back(); };
+
+    ASSERT_TRUE(m_sim.start(m_link, {"--modules", "1:1,2:1,3:1", "--random-events", "0.2"},
+                            testing_support::programFolder()));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(e2e::waitFor([&] { return printedNumbers(paper).size() >= 5 && storedCounter() > 0; }, kWaitMs))
+        << logs();
+
+    // Full when the history's last page has room for at least three records
+    // more than the trace's for lines: the history goes on past every number
+    // that the trace and the INI file hold, and the paper past the history.
+    auto room = [](qint64 size) { return (e2e::SmallDisk::kPage - size % e2e::SmallDisk::kPage) % e2e::SmallDisk::kPage; };
+    ASSERT_TRUE(e2e::waitFor([&] {
+        const Trace t = trace();
+        qsizetype shortest = e2e::SmallDisk::kPage;
+        for (const QString& line : t.lines)
+            shortest = std::min(shortest, line.size() + 2);
+        return room(QFileInfo(month).size()) / kHistoryRecord >= room(t.size) / shortest + 3;
+    }, kWaitMs)) << logs();
+    ASSERT_NO_FATAL_FAILURE(fillNow());
+    ASSERT_TRUE(e2e::waitFor([&] {
+        const int onDisk = std::max(storedCounter(), last(numbers(trace().lines)));
+        const int recorded = last(history());
+        return recorded >= onDisk + 3 && last(printedNumbers(paper)) >= recorded + 3;
+    }, kWaitMs)) << logs();
+    stopProgram();
+    ASSERT_NO_FATAL_FAILURE(freeDisk());
+    const std::vector<int> printedBefore = printedNumbers(paper);
+
+    // A start with space: its numbers come after every number given before.
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(e2e::waitFor([&] { return printedNumbers(paper).size() >= printedBefore.size() + 5; }, kWaitMs))
+        << logs();
+    stopProgram();
+
+    const std::vector<int> printed = printedNumbers(paper);
+    EXPECT_TRUE(givenTwice(printed).empty()) << "on paper: " << givenTwice(printed).begin()->first << "\n" << logs();
+    EXPECT_TRUE(givenTwice(history()).empty()) << "in the history: " << givenTwice(history()).begin()->first;
+    EXPECT_GT(printed[printedBefore.size()], printedBefore.back()) << logs();
 }
 
 } // namespace
