@@ -10,8 +10,10 @@
 namespace plat {
 
 // Writes every byte to the descriptor, going on after interrupted or short
-// writes. False (errno set) on a failure.
-bool writeFully(int fd, const QByteArray& data);
+// writes. False (errno set) on a failure; written, when given, then holds the
+// bytes that did reach the file before it (what a full disk let through), so
+// that a caller appending can cut them off again.
+bool writeFully(int fd, const QByteArray& data, qsizetype* written = nullptr);
 
 // The line end that the file's last line lacks where the file stops inside a
 // line (a write cut by a power cut), so that what is appended next starts a
