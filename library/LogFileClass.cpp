@@ -60,7 +60,7 @@ void LogFileClass::closeHandle()
     m_fd = -1;
 }
 
-int LogFileClass::openHandle(const QString& path, bool append)
+int LogFileClass::openHandle(const QString& path, bool append, bool checkEnd)
 {
     if (path.isEmpty())
         return ENOENT;
@@ -72,25 +72,30 @@ int LogFileClass::openHandle(const QString& path, bool append)
         return errno;
     m_fd = fd;
     // A file left ending inside a line (a power cut) gets its line end first,
-    // so that the next line is not glued to the cut one.
-    m_lineEnd = append ? plat::missingLineEnd(path) : QByteArray();
+    // so that the next line is not glued to the cut one. Not read at a flush:
+    // the file was just written here, and ends as this object knows.
+    if (checkEnd)
+        m_lineEnd = append ? plat::missingLineEnd(path) : QByteArray();
     return 0;
 }
 
 bool LogFileClass::writeLine(const QString& text)
 {
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
-        return false;
-    if (plat::writeFully(m_fd, m_lineEnd + plat::Cp1252::encode(text + QStringLiteral("\r\n")))) {
+    qsizetype written = 0;
+    if (plat::writeFully(m_fd, m_lineEnd + plat::Cp1252::encode(text + QStringLiteral("\r\n")), &written)) {
         m_lineEnd.clear();
         return true;
     }
     // A full disk may have taken part of the line: cut it back to where it
-    // began, so that the file holds whole lines only.
+    // began, so that the file holds whole lines only. Appended, the part is
+    // the file's end.
     const int err = errno;
-    if (S_ISREG(st.st_mode) && ::ftruncate(m_fd, st.st_size) != 0)
-        m_lineEnd = plat::missingLineEnd(m_logPath);
+    if (written > 0) {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0
+            || (S_ISREG(st.st_mode) && (st.st_size < written || ::ftruncate(m_fd, st.st_size - written) != 0)))
+            m_lineEnd = plat::missingLineEnd(m_logPath);
+    }
     errno = err;
     return false;
 }
@@ -105,7 +110,7 @@ void LogFileClass::lose(LogModeConstants mode)
 
 bool LogFileClass::reopenLost()
 {
-    if (openHandle(m_logPath, true) != 0)
+    if (openHandle(m_logPath, true, true) != 0)
         return false;
     m_opened = true;
     m_mode = m_lostMode;
@@ -130,7 +135,7 @@ void LogFileClass::OpenFile(const QString& LogPath, LogModeConstants LogMode)
     default:
         return;
     }
-    if (const int err = openHandle(path, LogMode == eLogModeFileAppend); err != 0) {
+    if (const int err = openHandle(path, LogMode == eLogModeFileAppend, true); err != 0) {
         if (!m_noRaiseError)
             raiseErrno(err);
         return;
@@ -195,7 +200,7 @@ void LogFileClass::FlushFile()
         return;
     }
     closeHandle();
-    if (const int err = openHandle(m_logPath, true); err != 0) {
+    if (const int err = openHandle(m_logPath, true, false); err != 0) {
         const bool reported = m_lostMode != eLogModeNone;
         lose(m_mode);
         if (!reported)

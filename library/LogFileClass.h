@@ -23,7 +23,9 @@ public:
 private:
     void closeHandle();
     // Opens the path for writing (emptied or appended); errno on failure.
-    int openHandle(const QString& path, bool append);
+    // With checkEnd, a file appended to that ends inside a line owes that
+    // line's end to the next line; without, what is owed stays as it was.
+    int openHandle(const QString& path, bool append, bool checkEnd);
     // Writes one line; false (errno set) when it failed, and then nothing of
     // it stays in the file.
     bool writeLine(const QString& text);

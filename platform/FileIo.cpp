@@ -19,7 +19,7 @@ WriteCall& writeCall()
 
 } // namespace
 
-bool writeFully(int fd, const QByteArray& data)
+bool writeFully(int fd, const QByteArray& data, qsizetype* written)
 {
     const WriteCall& call = writeCall();
     const char* p = data.constData();
@@ -29,6 +29,8 @@ bool writeFully(int fd, const QByteArray& data)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (written)
+                *written = data.size() - left;
             return false;
         }
         p += n;

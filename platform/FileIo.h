@@ -10,8 +10,10 @@
 namespace plat {
 
 // Writes every byte to the descriptor, going on after interrupted or short
-// writes. False (errno set) on a failure.
-bool writeFully(int fd, const QByteArray& data);
+// writes. False (errno set) on a failure; written, when given, then holds the
+// bytes that did reach the file before it (what a full disk let through), so
+// that a caller appending can cut them off again.
+bool writeFully(int fd, const QByteArray& data, qsizetype* written = nullptr);
 // The same at the given offset of the file, leaving its position alone (one
 // pwrite(2) where nothing cuts it).
 bool writeFullyAt(int fd, const QByteArray& data, off_t offset);

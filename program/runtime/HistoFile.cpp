@@ -23,6 +23,21 @@ namespace {
 
 const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
 
+// The file that the last append of this run wrote, and its size after: found
+// so again, it ends with that append's line end and is not read. Another
+// file, or this one changed since, is read for how it ends.
+struct AppendedEnd {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+};
+
+AppendedEnd& lastAppend()
+{
+    static AppendedEnd end;
+    return end;
+}
+
 [[noreturn]] void fail(int err, const QString& path)
 {
     const plat::RtError e = plat::errnoError(err);
@@ -67,14 +82,20 @@ void Append(const QString& path, const QString& record)
     }
     // A last record cut short (a power cut) stays as it is; the new one starts
     // a line of its own.
+    AppendedEnd& last = lastAppend();
+    const bool endsAsLeft = st.st_dev == last.dev && st.st_ino == last.ino && st.st_size == last.size;
     QByteArray line = st.st_size == 0 ? plat::Cp1252::encode(HistoFileRecord::Title()) + kLineEnd
+                      : endsAsLeft    ? QByteArray()
                                       : plat::missingLineEnd(path);
     line += plat::Cp1252::encode(record) + kLineEnd;
+    last = {};
     int err = plat::writeFully(fd, line) ? 0 : errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
-    if (err == 0)
+    if (err == 0) {
+        last = {st.st_dev, st.st_ino, st.st_size + off_t(line.size())};
         return;
+    }
     // No half line stays behind; the error says why the entry is lost.
     if (created) {
         ::unlink(name.constData());

@@ -15,7 +15,8 @@ QString FileName(const QDate& day, bool daily);
 
 // Appends record as one line, after the title record when the file is new
 // (or empty), in a single write; a file that ends inside a line (its last
-// record cut) gets that line's end first, the cut record left as it is. A
+// record cut) gets that line's end first, the cut record left as it is (the
+// file's end is read unless it is as the last append of this run left it). A
 // failure raises and leaves the file as it was: a write cut short is cut off
 // again, and a file the append created is removed, so that the next append
 // starts it with its title.

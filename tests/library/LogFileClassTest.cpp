@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <unistd.h>
 
@@ -313,6 +314,7 @@ TEST_F(LogFileClassTest, ALineCutByAFullDiskLeavesNothingOfItself)
         {"raised", false, "old\r\n", "", 61},
         {"swallowed", true, "old\r\n", "", 0},
         {"after a line a power cut left cut", false, "old\r\n13/12/2026 13:09:56 0000", "\r\n", 61},
+        {"swallowed, after a line a power cut left cut", true, "old\r\n13/12/2026 13:09:56 0000", "\r\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -336,7 +338,9 @@ TEST_F(LogFileClassTest, ALineCutByAFullDiskLeavesNothingOfItself)
 }
 
 // A power cut left the log's last line cut: the next line starts a line of
-// its own and the cut one stays as it is.
+// its own and the cut one stays as it is, whether the log is opened at the
+// start, opened at midnight after the day before's, or opened again after it
+// was lost.
 TEST_F(LogFileClassTest, ALineAppendedAfterACutOneStartsALineOfItsOwn)
 {
     const struct {
@@ -351,15 +355,47 @@ TEST_F(LogFileClassTest, ALineAppendedAfterACutOneStartsALineOfItsOwn)
         {"lines ended by a bare LF", "a\nb\n", ""},
         {"nothing but a cut line", "13/12/20", "\r\n"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeTrace(c.before);
-        m_log->OpenFile(path(), eLogModeFileAppend);
-        m_log->Comment("next");
-        m_log->FlushFile();
-        m_log->Comment("after");
-        m_log->CloseFile();
-        EXPECT_EQ(contents(path()), c.before + c.lineEnd + "next\r\nafter\r\n");
+    const struct {
+        const char* what;
+        std::function<void(const QByteArray& before)> reach;  // leaves the log on the file holding before
+    } openings[] = {
+        {"opened",
+         [&](const QByteArray& before) {
+             writeTrace(before);
+             m_log->OpenFile(path(), eLogModeFileAppend);
+         }},
+        {"opened after the day before's",
+         [&](const QByteArray& before) {
+             makeTraceFolder();
+             m_log->OpenFile(path("Trace/20231231.log"), eLogModeFileAppend);
+             m_log->Comment("yesterday");
+             m_log->FlushFile();
+             writeTrace(before);
+             m_log->OpenFile(path(), eLogModeFileAppend);
+         }},
+        {"opened again after it was lost",
+         [&](const QByteArray& before) {
+             makeTraceFolder();
+             m_log->OpenFile(path(), eLogModeFileAppend);
+             m_log->Comment("lost with its folder");
+             ASSERT_TRUE(QDir(path("Trace")).removeRecursively());
+             EXPECT_EQ(errorOf([&] { m_log->FlushFile(); }), 76);
+             writeTrace(before);  // the folder back, with the file a power cut left
+         }},
+    };
+    for (const auto& o : openings) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(o.what) + ", " + c.what);
+            o.reach(c.before);
+            m_log->FlushFile();  // before its first line: what the cut line lacks is still owed
+            m_log->Comment("next");
+            m_log->FlushFile();
+            m_log->Comment("after");
+            m_log->FlushFile();
+            m_log->Comment("last");
+            m_log->CloseFile();
+            EXPECT_EQ(contents(path()), c.before + c.lineEnd + "next\r\nafter\r\nlast\r\n");
+        }
     }
     // A new log starts empty, whatever the old one held.
     writeTrace("cut");
