@@ -259,11 +259,15 @@ TEST_F(FullDiskPty, TraceKeepsWholeLinesAndNoNumberIsGivenTwiceAcrossAFullDisk)
     const int linesAtFree = numbered();
     ASSERT_TRUE(e2e::waitFor([&] { return numbered() >= linesAtFree + 3; }, kWaitMs)) << logs();
 
-    // Full again, and stopped on it: the trace is ahead of the stored counter.
+    // Full again, and stopped on it once lines are lost there too (a second
+    // line cut by the full disk): the trace is ahead of the stored counter.
     ASSERT_NO_FATAL_FAILURE(fillDisk());
+    const qsizetype secondMark = m_sim.log().size();
+    const int linesAtSecondFill = numbered();
     ASSERT_TRUE(e2e::waitFor([&] {
         const std::vector<int> n = numbers(trace().lines);
-        return !n.empty() && n.back() >= storedCounter() + 3;
+        return !n.empty() && n.back() >= storedCounter() + 3
+            && acknowledged(secondMark) >= numbered() - linesAtSecondFill + 2;
     }, kWaitMs)) << logs();
     stopProgram();
     ASSERT_NO_FATAL_FAILURE(freeDisk());
@@ -285,7 +289,8 @@ TEST_F(FullDiskPty, TraceKeepsWholeLinesAndNoNumberIsGivenTwiceAcrossAFullDisk)
         EXPECT_EQ(times, 1) << "event number " << n << "\n" << logs();
     const std::vector<int> after = numbers(t.lines);
     ASSERT_GT(after.size(), before.size());
-    EXPECT_EQ(after[before.size()], before.back() + 1) << logs();
+    // After the trace's last number, and after those the lost lines took.
+    EXPECT_GT(after[before.size()], before.back()) << logs();
 }
 
 // The event numbers of the printed lines, in order (right-aligned in six places).
