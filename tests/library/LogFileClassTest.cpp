@@ -3,6 +3,7 @@
 #include "platform/Component.h"
 #include "platform/FileIo.h"
 #include "platform/RtError.h"
+#include "tests/harness/FillingDisk.h"
 #include "tests/harness/ChildProgram.h"
 #include "tests/harness/TestSupport.h"
 
@@ -21,28 +22,7 @@ using namespace VexLib22;
 
 namespace {
 
-// A disk that takes this many more bytes and then is full: the write that
-// reaches the end puts what fits in the file and fails with ENOSPC, as write(2)
-// does on a full file system, and so does every write after it until room is
-// made.
-class FillingDisk {
-public:
-    explicit FillingDisk(size_t room)
-    {
-        plat::setWriteCall([room](int fd, const void* data, size_t size) mutable -> ssize_t {
-            if (room == 0) {
-                errno = ENOSPC;
-                return -1;
-            }
-            const ssize_t n = ::write(fd, data, std::min(size, room));
-            if (n > 0)
-                room -= size_t(n);
-            return n;
-        });
-    }
-    ~FillingDisk() { makeRoom(); }
-    void makeRoom() { plat::setWriteCall({}); }
-};
+using testing_support::FillingDisk;
 
 class LogFileClassTest : public testing::Test {
 protected:

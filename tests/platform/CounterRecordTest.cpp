@@ -5,6 +5,7 @@
 #include "platform/CounterRecord.h"
 
 #include "platform/FileIo.h"
+#include "tests/harness/FillingDisk.h"
 #include "tests/harness/TestSupport.h"
 
 #include <QFile>
@@ -20,27 +21,7 @@ namespace {
 
 using plat::CounterRecord;
 
-// A disk that takes this many more bytes and then is full: the write that
-// reaches the end puts what fits in the file and fails with ENOSPC, and so
-// does every write after it until room is made.
-class FillingDisk {
-public:
-    explicit FillingDisk(size_t room)
-    {
-        plat::setWriteCall([room](int fd, const void* data, size_t size) mutable -> ssize_t {
-            if (room == 0) {
-                errno = ENOSPC;
-                return -1;
-            }
-            const ssize_t n = ::write(fd, data, std::min(size, room));
-            if (n > 0)
-                room -= size_t(n);
-            return n;
-        });
-    }
-    ~FillingDisk() { makeRoom(); }
-    void makeRoom() { plat::setWriteCall({}); }
-};
+using testing_support::FillingDisk;
 
 class CounterRecordTest : public testing::Test {
 protected:

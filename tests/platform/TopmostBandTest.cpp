@@ -5,6 +5,7 @@
 // where nothing is stacked.
 
 #include "platform/Form.h"
+#include "tests/harness/FilledForm.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -15,20 +16,9 @@
 #include <memory>
 
 using namespace plat;
+using testing_support::FilledForm;
 
 namespace {
-
-class Filled : public Form {
-public:
-    Filled(const QString& name, const QColor& colour, const QRect& place) : Form(name)
-    {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, colour);
-        setPalette(p);
-        setGeometry(place);
-    }
-};
 
 // What the display shows at a point of the screen, once the window system has
 // had its moment to paint.
@@ -44,9 +34,9 @@ TEST(TopmostBand, StaysInSightWhenAnotherWindowComesToTheFront)
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "needs a display that stacks windows";
     const QRect notice(300, 250, 200, 100);
-    auto band = std::make_unique<Filled>("fBand", Qt::red, notice);
-    auto screen = std::make_unique<Filled>("fScreen", Qt::blue, QRect(0, 0, 1024, 768));
-    auto other = std::make_unique<Filled>("fOther", Qt::green, QRect(100, 100, 800, 500));
+    auto band = std::make_unique<FilledForm>("fBand", Qt::red, notice);
+    auto screen = std::make_unique<FilledForm>("fScreen", Qt::blue, QRect(0, 0, 1024, 768));
+    auto other = std::make_unique<FilledForm>("fOther", Qt::green, QRect(100, 100, 800, 500));
 
     band->Show();
     band->setTopmost(true);

@@ -11,6 +11,7 @@
 #include "platform/Form.h"
 #include "platform/Forms.h"
 #include "platform/InputGate.h"
+#include "tests/harness/FilledForm.h"
 #include "tests/harness/XDisplay.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,7 @@
 #include <vector>
 
 using namespace plat;
+using testing_support::FilledForm;
 using testing_support::Finger;
 
 namespace {
@@ -53,18 +55,6 @@ std::vector<QWidget*> stackedTopFirst(const std::vector<QWidget*>& windows)
     return order;
 }
 
-class Filled : public Form {
-public:
-    Filled(const QString& name, const QColor& colour, const QRect& place) : Form(name)
-    {
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, colour);
-        setPalette(p);
-        setGeometry(place);
-    }
-};
-
 } // namespace
 
 TEST(WindowStack, ATapOnADialogActsWhileItsWindowComesToTheFrontAgainAndAgain)
@@ -74,10 +64,10 @@ TEST(WindowStack, ATapOnADialogActsWhileItsWindowComesToTheFrontAgainAndAgain)
     Finger finger;
     ASSERT_TRUE(finger.ok());
 
-    auto* screen = Forms::Adopt(new Filled("wScreen", Qt::darkBlue, QRect(0, 0, 800, 600)));
-    auto* other = Forms::Adopt(new Filled("wOther", Qt::darkGreen, QRect(0, 0, 800, 600)));
-    auto* over = Forms::Adopt(new Filled("wOver", Qt::darkRed, QRect(0, 0, 800, 600)));
-    auto* dialog = Forms::Adopt(new Filled("dlgDialog", Qt::lightGray, QRect(0, 0, 300, 200)));
+    auto* screen = Forms::Adopt(new FilledForm("wScreen", Qt::darkBlue, QRect(0, 0, 800, 600)));
+    auto* other = Forms::Adopt(new FilledForm("wOther", Qt::darkGreen, QRect(0, 0, 800, 600)));
+    auto* over = Forms::Adopt(new FilledForm("wOver", Qt::darkRed, QRect(0, 0, 800, 600)));
+    auto* dialog = Forms::Adopt(new FilledForm("dlgDialog", Qt::lightGray, QRect(0, 0, 300, 200)));
     dialog->setDialog(true);
     auto* cancel = new QPushButton("Cancel", dialog);
     cancel->setGeometry(100, 120, 100, 50);
