@@ -75,6 +75,17 @@ protected:
                          [this](const EventClass& ev) { journal.add("busevent " + QString::number(ev.Num())); });
     }
 
+    // The number a new start of the engine gives its first event.
+    qint32 firstNumberAfterARestart()
+    {
+        EventDispatcher restarted;
+        wire(restarted);
+        restarted.LoadLastEvent();
+        EventClass ev = event(5, 7, 0, 2);
+        restarted.SendEvent(ev);
+        return ev.Num();
+    }
+
     EventClass event(int panel, int chnl, int param, int aff)
     {
         EventClass ev;
@@ -281,12 +292,7 @@ TEST_F(Dispatcher, ANumberGivenWhileTheCounterCouldNotBeStoredIsNotGivenAgainAft
     ASSERT_EQ(VEXfonctions::GetIni(IniKeys::General, IniKeys::LastEvent, ""), "10");
     ASSERT_EQ(doubles.printer.events.size(), 3u);
 
-    EventDispatcher restarted;
-    wire(restarted);
-    restarted.LoadLastEvent();
-    EventClass ev = event(5, 7, 0, 2);
-    restarted.SendEvent(ev);
-    EXPECT_EQ(ev.Num(), 14);
+    EXPECT_EQ(firstNumberAfterARestart(), 14);
     std::vector<qint32> numbers;
     for (const EventClass& e : history.events)
         numbers.push_back(e.Num());
@@ -303,12 +309,7 @@ TEST_F(Dispatcher, AMissingCounterKeyStartsAtOneAndTheRecordGoesOnFromThere)
     ASSERT_EQ(plat::CounterRecord().open(EventDispatcher::CounterFile()), 500);
 
     VEXfonctions::DelIniKey(IniKeys::General, IniKeys::LastEvent);
-    EventDispatcher restarted;
-    wire(restarted);
-    restarted.LoadLastEvent();
-    EventClass ev = event(5, 7, 0, 2);
-    restarted.SendEvent(ev);
-    EXPECT_EQ(ev.Num(), 1);
+    EXPECT_EQ(firstNumberAfterARestart(), 1);
     EXPECT_EQ(plat::CounterRecord().open(EventDispatcher::CounterFile()), 1);
 }
 
